@@ -1,0 +1,11 @@
+#pragma once
+
+// The plug-in object as the host's registry holds it.
+// No destructor among the operations, on purpose: the host never deletes it.
+struct IInterface {
+  // [host thread] Returns 1; keeps no count.
+  virtual int AddRef() = 0;
+  // [host thread, not during Check or a report] Frees the level array; the
+  // object itself stays alive. Returns 0.
+  virtual int Release() = 0;
+};

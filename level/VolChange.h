@@ -1,0 +1,35 @@
+#pragma once
+#include "level/IChangeVolumeCallback.h"
+#include "level/IInterface.h"
+
+// The level table: the plug-in's copy of the host's per-channel levels, each
+// channel's mute state folded into the sign (negative while muted and above
+// zero), and a flag raised by every change report.
+//
+// Layout seen by the host: IChangeVolumeCallback at the object's address,
+// IInterface as the second sub-object. Created by Init and never destroyed;
+// pVolume is owned by the object and freed only by Release.
+//
+// Threads: reports may come from any host thread while another polls with
+// Check. Levels and the flag are plain fields read and written through
+// std::atomic_ref, so the layout stays that of plain memory.
+class VolChange : public IChangeVolumeCallback, public IInterface {
+public:
+  void ChangeVolume(int index, int volume) override;
+  void ChangeMute(int index, ByteBool mute) override;
+  void ChangeSubMute(int index, ByteBool mute) override;
+  int AddRef() override;
+  int Release() override;
+
+  int* pVolume;  // nCount signed levels (std::malloc family), or null after Release
+  bool bChange;  // a change was reported since the levels were last copied out
+  int nCount;    // channels in pVolume; reports at other indexes are ignored
+
+private:
+  void Report(int index, int (*rule)(int stored, int arg), int arg);
+};
+
+// Two's-complement negation that wraps at INT_MIN, as the host's own
+// arithmetic does, instead of overflowing.
+constexpr int Negate(int v) { return static_cast<int>(0u - static_cast<unsigned>(v)); }
+constexpr int Magnitude(int v) { return v < 0 ? Negate(v) : v; }

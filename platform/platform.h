@@ -1,0 +1,26 @@
+#pragma once
+// The three system services the plug-in uses. On Windows they are the real
+// ones; elsewhere, stand-ins of the same names and shapes (posix_platform.cpp),
+// so the plug-in's code reads the same on both.
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+
+using HMODULE = void*;
+using FARPROC = void (*)();
+
+// An already-loaded library, found by its name without extension; never loads
+// one and takes no reference. Null when none is loaded.
+HMODULE GetModuleHandleA(const char* moduleName);
+
+// The library's export of that name, or null.
+FARPROC GetProcAddress(HMODULE module, const char* procName);
+
+// Writes the zero-terminated bytes as they are to the debug output (standard
+// error), in one write.
+void OutputDebugStringA(const char* text);
+
+#endif

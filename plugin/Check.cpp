@@ -1,0 +1,32 @@
+#include <atomic>
+
+#include "plugin/exports.h"
+
+namespace {
+
+// The changed path, kept out of line so the no-change path stays a load and a
+// test with nothing to save.
+[[gnu::noinline]] bool CopyLevels(VolChange& table, IIntArray* array) {
+  // No array, or no levels since Release: the change stays pending.
+  int* levels = table.pVolume;
+  if (array == nullptr || levels == nullptr) return false;
+  // Lowered before the copy, so a report landing during the copy raises it
+  // again and reaches the array on the next Check. Acquire pairs with the
+  // reports' release: the levels read below are at least those flagged.
+  if (!std::atomic_ref<bool>(table.bChange).exchange(false, std::memory_order_acquire)) return false;
+  for (int i = 0; i < array->GetSize() && i < table.nCount; ++i) {
+    int* element = array->GetPtr(i);
+    if (element != nullptr) *element = std::atomic_ref<int>(levels[i]).load(std::memory_order_relaxed);
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" bool Check(IIntArray* array) noexcept {
+  VolChange* table = g_pVolChange;
+  if (table == nullptr || !std::atomic_ref<bool>(table->bChange).load(std::memory_order_relaxed)) {
+    return false;
+  }
+  return CopyLevels(*table, array);
+}

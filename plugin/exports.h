@@ -1,0 +1,29 @@
+#pragma once
+// The plug-in's two exports, plain cdecl functions under undecorated names.
+// Neither throws; both return to the host whatever the host hands them.
+#include "host/IIntArray.h"
+#include "level/VolChange.h"
+
+#ifdef _WIN32
+#define FADEWATCH_EXPORT __declspec(dllexport)
+#else
+#define FADEWATCH_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+// [host thread] Binds to the host, sizes array to the channel count, hands the
+// host a new level table and fills array (plain levels) and table (signed
+// levels). array is owned by the host and used only during the call; null is
+// ignored.
+FADEWATCH_EXPORT void Init(IIntArray* array) noexcept;
+
+// [host thread, any one poller] True when a change was reported since the last
+// copy; then array holds the current signed levels. False leaves array alone.
+// array is owned by the host and used only during the call.
+FADEWATCH_EXPORT bool Check(IIntArray* array) noexcept;
+}
+
+// The latest table Init made, or null before the first. Tables are never
+// destroyed; earlier ones stay alive for whatever the host still holds.
+extern VolChange* g_pVolChange;
