@@ -1,0 +1,104 @@
+#pragma once
+// What the benchmarks time: one iteration of each case, run alike on the
+// plug-in and on its baseline, and the target for the ratio between the two.
+// Each case is a type, so that timing loops can inline its iteration.
+#include <string>
+#include <type_traits>
+
+#include "Session.h"
+
+struct CaseInfo {
+  const char* name;      // short name: check_idle, check_changed, init, ...
+  const char* label;     // what the summary calls the plug-in's side
+  const char* baseline;  // what the summary calls the baseline
+  double target;         // the highest ratio, plug-in over baseline, that meets it
+  bool sized;            // timed at several channel counts
+  bool needsTable;       // runs on a table made before the timing
+};
+
+// The table of reports has this many channels; every report case cycles
+// through them.
+inline constexpr unsigned kReportChannels = 16;
+inline constexpr int kChannelCounts[] = {16, 256, 4096};
+
+struct CheckIdle {
+  static constexpr CaseInfo kInfo{
+      "check_idle", "Check, nothing changed", "exported function returning a global byte", 1.2, false, true};
+  static void Run(const Side& side, LeanHost& host, unsigned) { side.idle(&host.array); }
+};
+
+// Each iteration reports one change (so the flag is raised), then checks.
+struct CheckChanged {
+  static constexpr CaseInfo kInfo{"check_changed",
+                                  "report + Check after it",
+                                  "one-int store + loop of GetSize, GetPtr, store",
+                                  1.1,
+                                  true,
+                                  true};
+  static void Run(const Side& side, LeanHost& host, unsigned i) {
+    host.volume.callback->ChangeVolume(0, static_cast<int>(i & 127));
+    side.changed(&host.array);
+  }
+};
+
+// Each iteration makes a table and frees it again.
+struct InitCase {
+  static constexpr CaseInfo kInfo{"init",
+                                  "Init (+ freeing its table)",
+                                  "Init's calls and allocations, no logic (+ the same frees)",
+                                  1.1,
+                                  true,
+                                  false};
+  static void Run(const Side& side, LeanHost& host, unsigned) {
+    side.init(&host.array);
+    FreeLatestTable(host);
+  }
+};
+
+struct ReportVolume {
+  static constexpr CaseInfo kInfo{
+      "change_volume", "ChangeVolume", "virtual call storing one int", 1.3, false, true};
+  static void Run(const Side&, LeanHost& host, unsigned i) {
+    host.volume.callback->ChangeVolume(static_cast<int>(i % kReportChannels), static_cast<int>(i & 127));
+  }
+};
+
+struct ReportMute {
+  static constexpr CaseInfo kInfo{"change_mute", "ChangeMute", "virtual call storing one int",
+                                  1.3,           false,        true};
+  static void Run(const Side&, LeanHost& host, unsigned i) {
+    host.volume.callback->ChangeMute(static_cast<int>(i % kReportChannels),
+                                     static_cast<ByteBool>((i / kReportChannels) & 1));
+  }
+};
+
+struct ReportSubMute {
+  static constexpr CaseInfo kInfo{
+      "change_submute", "ChangeSubMute", "virtual call storing one int", 1.3, false, true};
+  static void Run(const Side&, LeanHost& host, unsigned i) {
+    host.volume.callback->ChangeSubMute(static_cast<int>(i % kReportChannels),
+                                        static_cast<ByteBool>((i / kReportChannels) & 1));
+  }
+};
+
+// Calls visit(std::type_identity<Case>{}, channels) for every case and
+// channel count, in the summary's order.
+template <class Visit>
+void ForEachCase(Visit&& visit) {
+  visit(std::type_identity<CheckIdle>{}, kReportChannels);
+  for (int channels : kChannelCounts) visit(std::type_identity<CheckChanged>{}, channels);
+  for (int channels : kChannelCounts) visit(std::type_identity<InitCase>{}, channels);
+  visit(std::type_identity<ReportVolume>{}, kReportChannels);
+  visit(std::type_identity<ReportMute>{}, kReportChannels);
+  visit(std::type_identity<ReportSubMute>{}, kReportChannels);
+}
+
+// "check_changed/256" for sized cases, "check_idle" for the others.
+inline std::string CaseName(const CaseInfo& info, int channels) {
+  return info.sized ? std::string(info.name) + "/" + std::to_string(channels) : info.name;
+}
+
+// "report + Check after it, 256 channels" for sized cases.
+inline std::string CaseLabel(const CaseInfo& info, int channels) {
+  return info.sized ? std::string(info.label) + ", " + std::to_string(channels) + " channels" : info.label;
+}

@@ -1,0 +1,81 @@
+// The baselines: the least code that makes the plug-in's calls, with none of
+// its work. A module of its own (Baseline.so, Baseline.dll), built with the
+// same compiler and flags as the plug-in and reached the same way, through
+// pointers to exports found by name, so neither side is inlined into the
+// benchmark. One thread: the benchmark's.
+#include <cstdlib>
+#include <new>
+
+#include "host/IHostInterface.h"
+#include "host/IIntArray.h"
+#include "host/IInterfaceRegistry.h"
+#include "host/IVolumeControl.h"
+#include "platform/platform.h"
+
+#ifdef _WIN32
+#define BASELINE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define BASELINE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+// The table as the host sees it, each report storing one int and nothing more.
+// Made by BaselineInit with the plug-in's two allocations (the object and its
+// levels, malloc family) and, like the plug-in's, never freed by this module.
+struct BareTable final : IChangeVolumeCallback, IInterface {
+  void ChangeVolume(int index, int volume) override { levels[index] = volume; }
+  void ChangeMute(int index, ByteBool mute) override { levels[index] = mute; }
+  void ChangeSubMute(int index, ByteBool mute) override { levels[index] = mute; }
+  int AddRef() override { return 1; }
+  int Release() override {
+    std::free(levels);
+    levels = nullptr;
+    return 0;
+  }
+  int* levels = nullptr;
+};
+
+BareTable* g_table = nullptr;
+bool g_byte = false;
+
+}  // namespace
+
+// A global byte: Check with nothing changed, at the least.
+BASELINE_EXPORT bool BaselineGlobalByte(IIntArray*) { return g_byte; }
+
+// Init's calls in Init's order, trusting every answer and ignoring the mute
+// flags: the host lookup, the host's interfaces, the two allocations, the
+// hand-over and the fill.
+BASELINE_EXPORT void BaselineInit(IIntArray* array) {
+  HMODULE module = GetModuleHandleA("Kestrune");
+  auto entry =
+      reinterpret_cast<CreateInterfaceFn>(reinterpret_cast<void*>(GetProcAddress(module, "GetInterface")));
+  auto* host = static_cast<IHostInterface*>(entry(&IID_IHostInterface));
+  auto* volume = static_cast<IVolumeControl*>(host->FindInterface(&IID_IVolumeControl));
+  auto* registry = static_cast<IInterfaceRegistry*>(host->FindInterface(&IID_IInterfaceRegistry));
+  int count = volume->GetVolumeCount();
+  int* levels = static_cast<int*>(std::calloc(static_cast<std::size_t>(count), sizeof(int)));
+  void* memory = std::malloc(sizeof(BareTable));
+  array->Alloc(&count, 1);
+  auto* table = new (memory) BareTable;
+  table->levels = levels;
+  g_table = table;
+  registry->AddInterface(table);
+  volume->SetChangeVolumeCallback(table);
+  for (int i = 0; i < count; ++i) {
+    int* element = array->GetPtr(i);
+    const int v = volume->GetVolume(i);
+    *element = v;
+    levels[i] = v;
+    volume->IsMute(i);
+    volume->IsSubMute(i);
+  }
+}
+
+// Check's copy at the least: the host calls and the stores.
+BASELINE_EXPORT bool BaselineCopy(IIntArray* array) {
+  const int* levels = g_table->levels;
+  for (int i = 0; i < array->GetSize(); ++i) *array->GetPtr(i) = levels[i];
+  return true;
+}

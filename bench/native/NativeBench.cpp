@@ -1,0 +1,80 @@
+// The plug-in's code against its baselines, natively, with Google Benchmark.
+// Every case runs twice, as <case>/baseline and <case>/plugin, each on a lean
+// host of its own; after the run comes a summary of the ratios of their CPU
+// times per iteration (the medians, with --benchmark_repetitions).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Cases.h"
+#include "Modules.h"
+#include "Summary.h"
+#include "plugin/exports.h"
+
+namespace {
+
+template <class Case>
+void Measure(benchmark::State& state, const Side* which, int channels) {
+  Session session(*which, channels, Case::kInfo.needsTable);
+  Side side = session.side;
+  benchmark::DoNotOptimize(side);  // calls stay through the pointers
+  unsigned i = 0;
+  for (auto _ : state) Case::Run(side, session.host, i++);
+}
+
+// The console report, and each benchmark's CPU time per iteration, by name:
+// the median of its repetitions, or its one run without repetitions.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      if (!run.error_occurred && (median || single))
+        nanos[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  std::map<std::string, double> nanos;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const Modules modules;
+  if (const std::string missing = modules.missing(); !missing.empty()) {
+    std::fprintf(stderr, "bench_native: cannot load %s\n", missing.c_str());
+    return 1;
+  }
+  const Side plugin{&Init, &Check, &Check};
+  const Side baseline = modules.baseline();
+
+  ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
+    const std::string name = CaseName(Case::kInfo, channels);
+    benchmark::RegisterBenchmark((name + "/baseline").c_str(), &Measure<Case>, &baseline, channels)
+        ->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark((name + "/plugin").c_str(), &Measure<Case>, &plugin, channels)
+        ->Unit(benchmark::kNanosecond);
+  });
+  TimesReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+
+  std::vector<Figure> figures;
+  ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
+    const std::string name = CaseName(Case::kInfo, channels);
+    const auto base = reporter.nanos.find(name + "/baseline");
+    const auto ours = reporter.nanos.find(name + "/plugin");
+    if (base == reporter.nanos.end() || ours == reporter.nanos.end()) return;
+    figures.push_back({CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, base->second, ours->second,
+                       Case::kInfo.target});
+  });
+  PrintSummary("Native, plug-in code linked in (Google Benchmark, CPU time per iteration)", figures);
+  benchmark::Shutdown();
+  return 0;
+}

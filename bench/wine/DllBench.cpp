@@ -1,0 +1,98 @@
+// The plug-in DLL itself against its baselines, on Windows or under Wine.
+// Loads Fadewatch.dll, the baseline module and the host library; times every
+// case in rounds that alternate the baseline and the plug-in, each on a lean
+// host of its own; prints the medians and their ratios.
+//
+// Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\Fadewatch.dll]
+// Without a path, the Fadewatch.dll beside the program. --quick: one short
+// round per case, to see that everything runs.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Cases.h"
+#include "Modules.h"
+#include "Stopwatch.h"
+#include "Summary.h"
+
+namespace {
+
+struct Options {
+  int rounds = 21;
+  double roundSeconds = 0.01;
+  std::string dll = ProgramFolder() + "Fadewatch.dll";
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+template <class Case>
+Figure Compare(const Side& pluginSide, const Side& baselineSide, int channels, const Options& options) {
+  Session plugin(pluginSide, channels, Case::kInfo.needsTable);
+  Session baseline(baselineSide, channels, Case::kInfo.needsTable);
+  const long iterations = IterationsFor<Case>(plugin, options.roundSeconds);
+  std::vector<double> ours, base;
+  for (int round = 0; round < options.rounds; ++round) {
+    // Either one first in turn, so that neither always runs on a warmer cache.
+    if (round % 2 == 0) base.push_back(NanosPerIteration<Case>(baseline, iterations));
+    ours.push_back(NanosPerIteration<Case>(plugin, iterations));
+    if (round % 2 != 0) base.push_back(NanosPerIteration<Case>(baseline, iterations));
+  }
+  return {CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, Median(base), Median(ours),
+          Case::kInfo.target};
+}
+
+bool Parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      options.rounds = 1;
+      options.roundSeconds = 0.0005;
+    } else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue) {
+      options.rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--round-ms") == 0 && hasValue) {
+      options.roundSeconds = std::atof(argv[++i]) / 1000;
+    } else if (argv[i][0] != '-') {
+      options.dll = argv[i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!Parse(argc, argv, options)) {
+    std::fprintf(stderr, "usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\\Fadewatch.dll]\n");
+    return 2;
+  }
+  const Modules modules;
+  const Module dll(options.dll);
+  const Side plugin{dll.Find<decltype(Side::init)>("Init"), dll.Find<decltype(Side::idle)>("Check"),
+                    dll.Find<decltype(Side::idle)>("Check")};
+  std::string missing = modules.missing();
+  if (missing.empty() && (plugin.init == nullptr || plugin.idle == nullptr)) missing = options.dll;
+  if (!missing.empty()) {
+    std::fprintf(stderr, "bench_dll: cannot load %s\n", missing.c_str());
+    return 1;
+  }
+  const Side baseline = modules.baseline();
+
+  std::vector<Figure> figures;
+  ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
+    figures.push_back(Compare<Case>(plugin, baseline, channels, options));
+  });
+  PrintSummary("The DLL (QueryPerformanceCounter, wall time per iteration, median of " +
+                   std::to_string(options.rounds) + " rounds of " +
+                   std::to_string(static_cast<int>(options.roundSeconds * 1000 + 0.5)) + " ms)",
+               figures);
+  return 0;
+}
