@@ -23,18 +23,26 @@ inline constexpr int kChannelCounts[] = {16, 256, 4096};
 
 struct CheckIdle {
   static constexpr CaseInfo kInfo{
-      "check_idle", "Check, nothing changed", "exported function returning a global byte", 1.2, false, true};
+      .name = "check_idle",
+      .label = "Check, nothing changed",
+      .baseline = "exported function returning a global byte",
+      .target = 1.2,
+      .sized = false,
+      .needsTable = true,
+  };
   static void Run(const Side& side, LeanHost& host, unsigned) { side.idle(&host.array); }
 };
 
 // Each iteration reports one change (so the flag is raised), then checks.
 struct CheckChanged {
-  static constexpr CaseInfo kInfo{"check_changed",
-                                  "report + Check after it",
-                                  "one-int store + loop of GetSize, GetPtr, store",
-                                  1.1,
-                                  true,
-                                  true};
+  static constexpr CaseInfo kInfo{
+      .name = "check_changed",
+      .label = "report + Check after it",
+      .baseline = "one-int store + loop of GetSize, GetPtr, store",
+      .target = 1.1,
+      .sized = true,
+      .needsTable = true,
+  };
   static void Run(const Side& side, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeVolume(0, static_cast<int>(i & 127));
     side.changed(&host.array);
@@ -43,12 +51,14 @@ struct CheckChanged {
 
 // Each iteration makes a table and frees it again.
 struct InitCase {
-  static constexpr CaseInfo kInfo{"init",
-                                  "Init (+ freeing its table)",
-                                  "Init's calls and allocations, no logic (+ the same frees)",
-                                  1.1,
-                                  true,
-                                  false};
+  static constexpr CaseInfo kInfo{
+      .name = "init",
+      .label = "Init (+ freeing its table)",
+      .baseline = "Init's calls and allocations, no logic (+ the same frees)",
+      .target = 1.1,
+      .sized = true,
+      .needsTable = false,
+  };
   static void Run(const Side& side, LeanHost& host, unsigned) {
     side.init(&host.array);
     FreeLatestTable(host);
@@ -57,15 +67,27 @@ struct InitCase {
 
 struct ReportVolume {
   static constexpr CaseInfo kInfo{
-      "change_volume", "ChangeVolume", "virtual call storing one int", 1.3, false, true};
+      .name = "change_volume",
+      .label = "ChangeVolume",
+      .baseline = "virtual call storing one int",
+      .target = 1.3,
+      .sized = false,
+      .needsTable = true,
+  };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeVolume(static_cast<int>(i % kReportChannels), static_cast<int>(i & 127));
   }
 };
 
 struct ReportMute {
-  static constexpr CaseInfo kInfo{"change_mute", "ChangeMute", "virtual call storing one int",
-                                  1.3,           false,        true};
+  static constexpr CaseInfo kInfo{
+      .name = "change_mute",
+      .label = "ChangeMute",
+      .baseline = "virtual call storing one int",
+      .target = 1.3,
+      .sized = false,
+      .needsTable = true,
+  };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeMute(static_cast<int>(i % kReportChannels),
                                      static_cast<ByteBool>((i / kReportChannels) & 1));
@@ -74,7 +96,13 @@ struct ReportMute {
 
 struct ReportSubMute {
   static constexpr CaseInfo kInfo{
-      "change_submute", "ChangeSubMute", "virtual call storing one int", 1.3, false, true};
+      .name = "change_submute",
+      .label = "ChangeSubMute",
+      .baseline = "virtual call storing one int",
+      .target = 1.3,
+      .sized = false,
+      .needsTable = true,
+  };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeSubMute(static_cast<int>(i % kReportChannels),
                                         static_cast<ByteBool>((i / kReportChannels) & 1));

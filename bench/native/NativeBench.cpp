@@ -3,7 +3,10 @@
 // host of its own; after the run comes a summary of the ratios of their CPU
 // times per iteration (the medians, with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -25,12 +28,16 @@ void Measure(benchmark::State& state, const Side* which, int channels) {
   for (auto _ : state) Case::Run(side, session.host, i++);
 }
 
-// The console report, and each benchmark's CPU time per iteration, by name:
-// the median of its repetitions, or its one run without repetitions.
+// The console report (in colour on a terminal), and each benchmark's CPU time
+// per iteration, by name: the median of its repetitions, or its one run
+// without repetitions.
 class TimesReporter : public benchmark::ConsoleReporter {
 public:
+  TimesReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
+      repetitions = std::max(repetitions, run.repetitions);
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
       if (!run.error_occurred && (median || single))
@@ -40,6 +47,7 @@ public:
   }
 
   std::map<std::string, double> nanos;
+  std::int64_t repetitions = 1;
 };
 
 }  // namespace
@@ -74,7 +82,11 @@ int main(int argc, char** argv) {
     figures.push_back({CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, base->second, ours->second,
                        Case::kInfo.target});
   });
-  PrintSummary("Native, plug-in code linked in (Google Benchmark, CPU time per iteration)", figures);
+  const std::string of = reporter.repetitions > 1
+                             ? ", median of " + std::to_string(reporter.repetitions) + " repetitions"
+                             : ", one run";
+  PrintSummary("Native, plug-in code linked in (Google Benchmark, CPU time per iteration" + of + ")",
+               figures);
   benchmark::Shutdown();
   return 0;
 }

@@ -90,9 +90,11 @@ int main(int argc, char** argv) {
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
     figures.push_back(Compare<Case>(plugin, baseline, channels, options));
   });
-  PrintSummary("The DLL (QueryPerformanceCounter, wall time per iteration, median of " +
-                   std::to_string(options.rounds) + " rounds of " +
-                   std::to_string(static_cast<int>(options.roundSeconds * 1000 + 0.5)) + " ms)",
-               figures);
+  char title[160];
+  std::snprintf(title, sizeof title,
+                "Fadewatch.dll itself (QueryPerformanceCounter, wall time per iteration, "
+                "median of %d rounds of %g ms)",
+                options.rounds, options.roundSeconds * 1000);
+  PrintSummary(title, figures);
   return 0;
 }
