@@ -5,31 +5,37 @@
 
 namespace {
 
+// Each rule gives a channel's new signed level from its stored one.
+// A new level keeps the stored mute sign; zero counts as not muted.
 int VolumeRule(int stored, int volume) { return stored < 0 ? Negate(volume) : volume; }
-int MuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : Magnitude(stored); }
-int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : stored; }
+// The first mute flag sets the sign to match it: flip it when it differs.
+int MuteRule(int stored, int mute) { return (stored < 0) != (mute != 0) ? Negate(stored) : stored; }
+// The second can set the mute sign but never clears it.
+int SubMuteRule(int stored, int mute) { return mute != 0 && stored > 0 ? Negate(stored) : stored; }
 
 }  // namespace
 
 // Stores the new level first and raises the flag after it (release), so a
 // Check that sees the flag also sees the level. A report for an index outside
-// the table, or after Release, is ignored.
+// the table, or after Release (which empties it), is ignored.
 void VolChange::Report(int index, int (*rule)(int, int), int arg) {
-  int* levels = pVolume;
-  if (levels == nullptr || index < 0 || index >= nCount) return;
-  std::atomic_ref<int> level(levels[index]);
+  if (static_cast<unsigned>(index) >= static_cast<unsigned>(nCount)) [[unlikely]] {
+    return;
+  }
+  std::atomic_ref<int> level(pVolume[index]);
   level.store(rule(level.load(std::memory_order_relaxed), arg), std::memory_order_relaxed);
   std::atomic_ref<bool>(bChange).store(true, std::memory_order_release);
 }
 
 void VolChange::ChangeVolume(int index, int volume) { Report(index, VolumeRule, volume); }
-void VolChange::ChangeMute(int index, ByteBool mute) { Report(index, MuteRule, mute != 0); }
-void VolChange::ChangeSubMute(int index, ByteBool mute) { Report(index, SubMuteRule, mute != 0); }
+void VolChange::ChangeMute(int index, ByteBool mute) { Report(index, MuteRule, mute); }
+void VolChange::ChangeSubMute(int index, ByteBool mute) { Report(index, SubMuteRule, mute); }
 
 int VolChange::AddRef() { return 1; }
 
 int VolChange::Release() {
   std::free(pVolume);
   pVolume = nullptr;
+  nCount = 0;
   return 0;
 }

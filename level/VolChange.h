@@ -23,7 +23,7 @@ public:
 
   int* pVolume;  // nCount signed levels (std::malloc family), or null after Release
   bool bChange;  // a change was reported since the levels were last copied out
-  int nCount;    // channels in pVolume; reports at other indexes are ignored
+  int nCount;    // channels in pVolume (0 after Release); reports at other indexes are ignored
 
 private:
   void Report(int index, int (*rule)(int stored, int arg), int arg);
@@ -32,4 +32,3 @@ private:
 // Two's-complement negation that wraps at INT_MIN, as the host's own
 // arithmetic does, instead of overflowing.
 constexpr int Negate(int v) { return static_cast<int>(0u - static_cast<unsigned>(v)); }
-constexpr int Magnitude(int v) { return v < 0 ? Negate(v) : v; }
