@@ -1,0 +1,14 @@
+#pragma once
+// [fuzzing thread] Ends the run on a difference between the plug-in and what
+// it should have done: libFuzzer then keeps the input that led there.
+#include <cstdio>
+#include <cstdlib>
+
+[[noreturn]] inline void Fail(const char* what) {
+  std::fprintf(stderr, "fadewatch_fuzz: %s\n", what);
+  std::abort();
+}
+
+inline void Expect(bool holds, const char* what) {
+  if (!holds) Fail(what);
+}

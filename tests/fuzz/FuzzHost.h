@@ -1,0 +1,93 @@
+#pragma once
+// A host whose every answer the fuzzer chooses: the four host interfaces over
+// plain data, keeping no log, only what the fuzzer checks afterwards. Calls
+// the plug-in must never make (the placeholders, indexes outside the count)
+// end the run. [fuzzing thread]
+#include <vector>
+
+#include "host/IHostInterface.h"
+#include "host/IIntArray.h"
+#include "host/IInterfaceRegistry.h"
+#include "host/IVolumeControl.h"
+
+// The host's array: its elements, and every hole-th element hidden (GetPtr
+// answers null for it) when hole is above zero.
+class FuzzArray final : public IIntArray {
+public:
+  void Unused1() override;
+  void Unused2() override;
+  int GetSize() override;
+  void Unused4() override;
+  int* GetPtr(int index) override;
+  void Unused6() override;
+  void Alloc(const int* dims, int numDims) override;
+
+  // Element i of a fresh array before anyone writes to it: a value no
+  // level is likely to have, different for each element.
+  static int Leftover(int i) { return 0x5A5A0000 ^ i; }
+  bool Hidden(int i) const { return hole > 0 && i % hole == hole - 1; }
+
+  std::vector<int> values;
+  int hole = 0;
+  long calls = 0;  // calls of any kind
+  int allocs = 0;
+  int allocSize = -1;  // dims[0] and numDims of the latest Alloc
+  int allocDims = -1;
+};
+
+struct HostChannel {
+  int level = 0;
+  ByteBool mute = 0;     // any nonzero byte is true
+  ByteBool subMute = 0;  // likewise
+};
+
+class FuzzVolumeControl final : public IVolumeControl {
+public:
+  void Unused1() override;
+  void Unused2() override;
+  void Unused3() override;
+  void Unused4() override;
+  void Unused5() override;
+  int GetVolumeCount() override;
+  void Unused7() override;
+  int GetVolume(int index) override;
+  ByteBool IsMute(int index) override;
+  ByteBool IsSubMute(int index) override;
+  void SetChangeVolumeCallback(IChangeVolumeCallback* callback) override;
+
+  int count = 0;                      // what GetVolumeCount answers, negative too
+  std::vector<HostChannel> channels;  // max(count, 0) of them
+  IChangeVolumeCallback* callback = nullptr;
+  int callbacks = 0;  // SetChangeVolumeCallback calls
+
+private:
+  const HostChannel& At(int index) const;
+  int mutedAsked_ = -1;  // the channel whose IsMute last answered true
+};
+
+class FuzzRegistry final : public IInterfaceRegistry {
+public:
+  void AddInterface(IInterface* object) override;
+  std::vector<IInterface*> added;
+};
+
+class FuzzHost final : public IHostInterface {
+public:
+  enum class Asked { VolumeControl, Registry };
+
+  void* FindInterface(const GUID* iid) override;
+
+  // The host library's entry: the current host (see Install) when asked for
+  // the host interface and entryAnswers is set, else null.
+  static void* Entry(const GUID* iid);
+  // Makes this host the one the entry answers with; null for none.
+  static void Install(FuzzHost* host);
+
+  FuzzVolumeControl volume;
+  FuzzRegistry registry;
+  bool entryAnswers = true;
+  bool giveVolume = true;    // FindInterface answers null for it when false
+  bool giveRegistry = true;  // likewise
+  int entryCalls = 0;
+  std::vector<Asked> asked;  // FindInterface calls, in order
+};

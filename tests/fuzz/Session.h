@@ -1,0 +1,60 @@
+#pragma once
+// One input's run: the plug-in's real code and the reference model side by
+// side, driven by operations decoded from the input bytes; every answer,
+// array and table is compared with the model, and any difference ends the
+// run. [fuzzing thread]
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "FuzzHost.h"
+#include "LevelModel.h"
+#include "level/VolChange.h"
+
+class Session {
+public:
+  explicit Session(FuzzedDataProvider& input);
+  // Releases and frees the tables the run made, which the plug-in never does.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Operations until the input runs out, kMaxOperations at most.
+  void Run();
+
+private:
+  static constexpr int kMaxOperations = 1000;
+
+  // A table as the host holds it: through the two parts Init handed over.
+  struct Table {
+    VolChange* object;
+    IInterface* asInterface;
+    IChangeVolumeCallback* asCallback;
+  };
+  // A host array and what it should hold.
+  struct Array {
+    FuzzArray real;
+    std::vector<int> expected;
+  };
+
+  void Start();    // Init, against a host made for the call
+  void Report();   // a change report on any table made so far
+  void AddRef();   // on any table
+  void Release();  // on any table
+  void Poll();     // Check
+  void Reshape();  // gives an array another size and other holes
+
+  Array* PickArray();  // one of the arrays, or null
+  std::size_t PickTable();
+  int PickIndex(int count);
+  int PickLevel();
+
+  void ExpectTable(std::size_t t) const;
+  void ExpectArraysAndLatest() const;
+
+  FuzzedDataProvider& input_;
+  LevelModel model_;
+  std::vector<Table> tables_;  // in the order Init made them, as in the model
+  Array arrays_[3];
+};
