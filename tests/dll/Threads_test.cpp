@@ -30,7 +30,8 @@ int Apply(int stored, int op, int value) {
 }
 
 // One host thread: reports on channels first, first + kReporters, ... and
-// keeps its own model of the levels it leaves.
+// keeps its own model of the levels it leaves. Owned by the test; the thread
+// alone touches it while it runs.
 struct Reporter {
   IChangeVolumeCallback* callback = nullptr;
   int first = 0;
@@ -41,6 +42,7 @@ struct Reporter {
   int reports = 0;
 };
 
+// [reporter thread] Up to `iterations` random reports, or until the deadline.
 DWORD WINAPI RunReporter(void* arg) {
   Reporter& r = *static_cast<Reporter*>(arg);
   for (int i = 0; i < r.iterations; ++i) {
@@ -81,6 +83,7 @@ struct Poller {
   int polls = 0, changes = 0;
 };
 
+// [poller thread] The array is the poller's alone while it runs.
 DWORD WINAPI RunPoller(void* arg) {
   Poller& p = *static_cast<Poller*>(arg);
   while (!p.stop.load(std::memory_order_acquire)) {
@@ -108,17 +111,18 @@ TEST_F(Threads, ReportsFromOtherThreadsDuringChecksAreNeverLost) {
 
   Poller poller;
   poller.check = plugin.Check;
+  const ULONGLONG deadline = GetTickCount64() + kMaxMillis;
   Reporter reporters[kReporters];
   for (int r = 0; r < kReporters; ++r) {
     reporters[r].callback = callback();
     reporters[r].first = r;
     reporters[r].iterations = kIterations;
-    reporters[r].deadline = GetTickCount64() + kMaxMillis;
+    reporters[r].deadline = deadline;
     reporters[r].state = 0x9E3779B9u * static_cast<std::uint32_t>(r + 1);
     reporters[r].model = model;
   }
   int reports = 0, rounds = 0;
-  for (; rounds < kRounds && GetTickCount64() < reporters[0].deadline; ++rounds) {
+  for (; rounds < kRounds && GetTickCount64() < deadline; ++rounds) {
     poller.stop.store(false);
     HANDLE pollerThread = CreateThread(nullptr, 0, RunPoller, &poller, 0, nullptr);
     HANDLE reporterThreads[kReporters];
