@@ -44,25 +44,37 @@ void FuzzVolumeControl::Unused4() { Fail("called the volume control's fourth pla
 void FuzzVolumeControl::Unused5() { Fail("called the volume control's fifth placeholder"); }
 void FuzzVolumeControl::Unused7() { Fail("called the volume control's seventh placeholder"); }
 
-int FuzzVolumeControl::GetVolumeCount() { return count; }
-
-const HostChannel& FuzzVolumeControl::At(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= channels.size())
-    Fail("asked the host for a channel past the count");
-  return channels[static_cast<std::size_t>(index)];
+void FuzzVolumeControl::Serve(int count, std::vector<HostChannel> channels) {
+  count_ = count;
+  channels_ = std::move(channels);
+  questions.assign(channels_.size(), Questions{});
 }
 
-int FuzzVolumeControl::GetVolume(int index) { return At(index).level; }
+int FuzzVolumeControl::GetVolumeCount() { return count_; }
+
+const HostChannel& FuzzVolumeControl::At(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= channels_.size()) {
+    Fail("asked the host about a channel past the count");
+  }
+  return channels_[static_cast<std::size_t>(index)];
+}
+
+int FuzzVolumeControl::GetVolume(int index) {
+  const int level = At(index).level;
+  ++questions[static_cast<std::size_t>(index)].volume;
+  return level;
+}
 
 ByteBool FuzzVolumeControl::IsMute(int index) {
   const ByteBool mute = At(index).mute;
-  mutedAsked_ = mute != 0 ? index : -1;
+  ++questions[static_cast<std::size_t>(index)].mute;
   return mute;
 }
 
 ByteBool FuzzVolumeControl::IsSubMute(int index) {
-  Expect(mutedAsked_ != index, "asked for the second mute flag of a channel whose first is set");
-  return At(index).subMute;
+  const ByteBool subMute = At(index).subMute;
+  ++questions[static_cast<std::size_t>(index)].subMute;
+  return subMute;
 }
 
 void FuzzVolumeControl::SetChangeVolumeCallback(IChangeVolumeCallback* cb) {
@@ -74,11 +86,11 @@ void FuzzRegistry::AddInterface(IInterface* object) { added.push_back(object); }
 
 void* FuzzHost::FindInterface(const GUID* iid) {
   if (Same(iid, IID_IVolumeControl)) {
-    asked.push_back(Asked::VolumeControl);
+    wanted.push_back(Wanted::VolumeControl);
     return giveVolume ? static_cast<IVolumeControl*>(&volume) : nullptr;
   }
   if (Same(iid, IID_IInterfaceRegistry)) {
-    asked.push_back(Asked::Registry);
+    wanted.push_back(Wanted::Registry);
     return giveRegistry ? static_cast<IInterfaceRegistry*>(&registry) : nullptr;
   }
   Fail("asked the host for an interface it does not name");

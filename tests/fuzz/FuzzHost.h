@@ -55,14 +55,26 @@ public:
   ByteBool IsSubMute(int index) override;
   void SetChangeVolumeCallback(IChangeVolumeCallback* callback) override;
 
-  int count = 0;                      // what GetVolumeCount answers, negative too
-  std::vector<HostChannel> channels;  // max(count, 0) of them
+  // How often each of a channel's three questions was asked.
+  struct Questions {
+    int volume = 0;
+    int mute = 0;
+    int subMute = 0;
+    bool operator==(const Questions&) const = default;
+  };
+
+  // GetVolumeCount will answer count (negative too) and the channels are
+  // these, max(count, 0) of them.
+  void Serve(int count, std::vector<HostChannel> channels);
+
+  std::vector<Questions> questions;  // one per channel
   IChangeVolumeCallback* callback = nullptr;
   int callbacks = 0;  // SetChangeVolumeCallback calls
 
 private:
   const HostChannel& At(int index) const;
-  int mutedAsked_ = -1;  // the channel whose IsMute last answered true
+  int count_ = 0;
+  std::vector<HostChannel> channels_;
 };
 
 class FuzzRegistry final : public IInterfaceRegistry {
@@ -73,7 +85,7 @@ public:
 
 class FuzzHost final : public IHostInterface {
 public:
-  enum class Asked { VolumeControl, Registry };
+  enum class Wanted { VolumeControl, Registry };
 
   void* FindInterface(const GUID* iid) override;
 
@@ -89,5 +101,5 @@ public:
   bool giveVolume = true;    // FindInterface answers null for it when false
   bool giveRegistry = true;  // likewise
   int entryCalls = 0;
-  std::vector<Asked> asked;  // FindInterface calls, in order
+  std::vector<Wanted> wanted;  // what FindInterface was asked for, in order
 };

@@ -122,6 +122,7 @@ void Session::Run() {
 }
 
 void Session::Start() {
+  // What the host does wrong, its channels, and the array Init is given.
   const auto faultByte = input_.ConsumeIntegral<std::uint8_t>();
   const Fault fault = faultByte < 128 ? Fault::None : static_cast<Fault>(1 + (faultByte - 128) % 7);
   int count = 0;
@@ -139,8 +140,7 @@ void Session::Start() {
   // A host of this call alone, destroyed after it: the plug-in must keep no
   // pointer to it.
   auto host = std::make_unique<FuzzHost>();
-  host->volume.count = count;
-  host->volume.channels = channels;
+  host->volume.Serve(count, channels);
   host->entryAnswers = fault != Fault::EntryAnswersNull;
   host->giveVolume = fault != Fault::NoVolumeControl && fault != Fault::NoInterfaces;
   host->giveRegistry = fault != Fault::NoRegistry && fault != Fault::NoInterfaces;
@@ -162,6 +162,7 @@ void Session::Start() {
   }
   FuzzHost::Install(nullptr);
 
+  // A failed Init, or one without an array, changes nothing.
   const bool made = array != nullptr && (fault == Fault::None ||
                                          (fault == Fault::OutOfMemory && allowed >= kAllocationsPerTable));
   if (!made) {
@@ -171,16 +172,23 @@ void Session::Start() {
     if (array == nullptr) return;  // what a call without an array asks and writes is left open
     Expect(array->real.allocs == allocsBefore, "a failed Init resized the array");
     Expect(array->real.calls == callsBefore, "a failed Init called the array");
+    for (const auto& asked : host->volume.questions) {
+      Expect(asked == FuzzVolumeControl::Questions{}, "a failed Init asked about a channel");
+    }
   }
+  // The lookup: the one message its fault calls for, the entry asked once,
+  // FindInterface asked for both interfaces once the host is found.
   Expect(output == ExpectedOutput(fault), "Init's debug output is not the one its host's fault calls for");
   const bool found = fault != Fault::NoLibrary && fault != Fault::NoEntry && fault != Fault::EntryAnswersNull;
   Expect(host->entryCalls == (fault == Fault::NoLibrary || fault == Fault::NoEntry ? 0 : 1),
          "the host library's entry was not called exactly once");
-  const std::vector<FuzzHost::Asked> asked = {FuzzHost::Asked::VolumeControl, FuzzHost::Asked::Registry};
-  Expect(host->asked == (found ? asked : std::vector<FuzzHost::Asked>{}),
+  const std::vector<FuzzHost::Wanted> both = {FuzzHost::Wanted::VolumeControl, FuzzHost::Wanted::Registry};
+  Expect(host->wanted == (found ? both : std::vector<FuzzHost::Wanted>{}),
          "FindInterface was not asked for the volume control and then the registry");
   if (!made) return;
 
+  // A new table, handed over as both parts, and the array sized and filled
+  // with the plain levels.
   VolChange* table = g_pVolChange;
   Expect(table != nullptr && table != before, "Init made no new latest table");
   Expect(host->registry.added.size() == 1 && host->registry.added[0] == static_cast<IInterface*>(table),
@@ -198,6 +206,9 @@ void Session::Start() {
   array->expected.clear();
   for (int i = 0; i < size; ++i) {
     array->expected.push_back(array->real.Hidden(i) ? FuzzArray::Leftover(i) : channels[i].level);
+    // The second mute flag only of a channel whose first is clear.
+    const FuzzVolumeControl::Questions once{1, 1, channels[i].mute != 0 ? 0 : 1};
+    Expect(host->volume.questions[i] == once, "a channel's level and flags were not asked once each");
   }
   ExpectTable(tables_.size() - 1);
 }
