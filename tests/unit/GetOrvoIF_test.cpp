@@ -24,6 +24,8 @@ struct LookupCase {
   CallLog calls;  // what the lookup asked of the host
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
 class HostLookup : public testing::TestWithParam<LookupCase> {
 protected:
   HostLookup() {
