@@ -16,7 +16,11 @@ int SubMuteRule(int stored, int mute) { return mute != 0 && stored > 0 ? Negate(
 }  // namespace
 
 // Stores the new level first and raises the flag after it (release), so a
-// Check that sees the flag also sees the level. A report for an index outside
+// Check that sees the flag also sees the level. With reports from several
+// threads at once, a Check that sees one thread's flag also sees the others'
+// earlier levels by x86's store order, which the DLL's target guarantees; an
+// atomic read-modify-write would guarantee it anywhere, at a locked
+// instruction per report. A report for an index outside
 // the table, or after Release (which empties it), is ignored.
 void VolChange::Report(int index, int (*rule)(int, int), int arg) {
   if (static_cast<unsigned>(index) >= static_cast<unsigned>(nCount)) [[unlikely]] {
@@ -34,8 +38,9 @@ void VolChange::ChangeSubMute(int index, ByteBool mute) { Report(index, SubMuteR
 int VolChange::AddRef() { return 1; }
 
 int VolChange::Release() {
-  std::free(pVolume);
+  int* levels = pVolume;
   pVolume = nullptr;
   nCount = 0;
+  std::free(levels);
   return 0;
 }

@@ -8,15 +8,17 @@ namespace {
 // test with nothing to save.
 [[gnu::noinline]] bool CopyLevels(VolChange& table, IIntArray* array) {
   // No array, or no levels since Release: the change stays pending.
-  int* levels = table.pVolume;
-  if (array == nullptr || levels == nullptr) return false;
+  if (array == nullptr || table.pVolume == nullptr) return false;
   // Lowered before the copy, so a report landing during the copy raises it
   // again and reaches the array on the next Check. Acquire pairs with the
   // reports' release: the levels read below are at least those flagged.
   if (!std::atomic_ref<bool>(table.bChange).exchange(false, std::memory_order_acquire)) return false;
   for (int i = 0; i < array->GetSize() && i < table.nCount; ++i) {
     int* element = array->GetPtr(i);
-    if (element != nullptr) *element = std::atomic_ref<int>(levels[i]).load(std::memory_order_relaxed);
+    // The table is read after the host's call, which may have released it.
+    if (element != nullptr && i < table.nCount) {
+      *element = std::atomic_ref<int>(table.pVolume[i]).load(std::memory_order_relaxed);
+    }
   }
   return true;
 }
@@ -24,8 +26,12 @@ namespace {
 }  // namespace
 
 extern "C" bool Check(IIntArray* array) noexcept {
-  VolChange* table = g_pVolChange;
-  if (table == nullptr || !std::atomic_ref<bool>(table->bChange).load(std::memory_order_relaxed)) {
+  // Acquire pairs with Init's release, for a host that polls on another thread.
+  VolChange* table = std::atomic_ref<VolChange*>(g_pVolChange).load(std::memory_order_acquire);
+  if (table == nullptr) [[unlikely]] {
+    return false;
+  }
+  if (!std::atomic_ref<bool>(table->bChange).load(std::memory_order_relaxed)) [[likely]] {
     return false;
   }
   return CopyLevels(*table, array);

@@ -30,16 +30,17 @@ extern "C" void Init(IIntArray* array) noexcept {
     return;
   }
 
-  int count = pVolumeControl->GetVolumeCount();
-  if (count < 0) count = 0;
+  const int reported = pVolumeControl->GetVolumeCount();
+  const int count = reported > 0 ? reported : 0;
 
   // Made before the host sees any of it, so that a failed allocation changes
   // nothing: neither the array, nor g_pVolChange, nor what the host holds.
   VolChange* table = NewTable(count);
   if (table == nullptr) return;
 
-  array->Alloc(&count, 1);
-  g_pVolChange = table;
+  int dims = count;  // the host's to read during the call; the fill keeps to count
+  array->Alloc(&dims, 1);
+  std::atomic_ref<VolChange*>(g_pVolChange).store(table, std::memory_order_release);
   pRegistry->AddInterface(table);
   pVolumeControl->SetChangeVolumeCallback(table);
 
@@ -49,10 +50,11 @@ extern "C" void Init(IIntArray* array) noexcept {
     int* element = array->GetPtr(i);
     const int v = pVolumeControl->GetVolume(i);
     if (element != nullptr) *element = v;
-    std::atomic_ref<int> level(table->pVolume[i]);
-    level.store(v, std::memory_order_relaxed);
-    if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) {
-      level.store(Negate(v), std::memory_order_relaxed);
+    const bool muted = pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i);
+    // Stored after the host's answers, while the table still has its levels:
+    // the host may release them from inside one of its own calls.
+    if (i < table->nCount) {
+      std::atomic_ref<int>(table->pVolume[i]).store(muted ? Negate(v) : v, std::memory_order_relaxed);
     }
   }
 }

@@ -35,6 +35,7 @@ int FakeIntArray::GetSize() {
 
 int* FakeIntArray::GetPtr(int index) {
   Record("GetPtr(" + std::to_string(index) + ")");
+  if (onGetPtr) onGetPtr(index);
   if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return nullptr;
   return &values[static_cast<std::size_t>(index)];
 }

@@ -26,6 +26,8 @@ public:
   void Alloc(const int* dims, int numDims) override;
 
   std::vector<int> values;
+  // Run inside GetPtr, after it is logged: a host doing things mid-copy.
+  std::function<void(int index)> onGetPtr;
 
 private:
   void Record(std::string call);

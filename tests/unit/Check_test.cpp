@@ -61,7 +61,20 @@ TEST_F(CheckTest, WithALargerArrayCopiesOnlyTheTablesChannels) {
   FakeIntArray larger(&host.log, {-7, -7, -7, -7, -7});
   EXPECT_TRUE(Check(&larger));
   EXPECT_EQ((std::vector<int>{11, -40, 30, -7, -7}), larger.values);
-  EXPECT_EQ(3, std::count(host.log.begin(), host.log.end(), "array.GetSize") - 1);
+  EXPECT_EQ((CallLog{"array.GetSize", "array.GetPtr(0)", "array.GetSize", "array.GetPtr(1)", "array.GetSize",
+                     "array.GetPtr(2)", "array.GetSize"}),
+            host.log);
+}
+
+TEST_F(CheckTest, SurvivesTheHostReleasingTheTableDuringTheCopy) {
+  StartThree();
+  callback->ChangeVolume(0, 1);
+  array.onGetPtr = [&](int index) {
+    if (index == 1) host.registry.added[0]->Release();
+  };
+  EXPECT_TRUE(Check(&array)) << "the copy had begun";
+  EXPECT_EQ((std::vector<int>{1, -7, -7}), array.values);
+  EXPECT_FALSE(Check(&array));
 }
 
 TEST_F(CheckTest, BeforeAnyInitAnswersFalse) {

@@ -60,7 +60,7 @@ TEST_F(InitTest, WithNoChannelsStillHandsOverBothParts) {
 TEST_F(InitTest, TreatsANegativeCountAsNoChannels) {
   host.volume.count = -3;
   Init(&array);
-  EXPECT_EQ("array.Alloc(0,1)", host.log[4]);
+  EXPECT_EQ("array.Alloc(0,1)", host.log.at(4));
   ASSERT_NE(nullptr, g_pVolChange);
   EXPECT_EQ(0, g_pVolChange->nCount);
   for (const auto& call : host.log) EXPECT_EQ(std::string::npos, call.find("GetVolume(")) << call;
@@ -103,6 +103,44 @@ TEST_F(InitTest, ASecondInitMakesAFreshTableAndLeavesTheFirstAlive) {
   EXPECT_EQ((std::vector<int>{10, 99}), Levels(first));
   EXPECT_FALSE(second->bChange);
   EXPECT_FALSE(Check(&array)) << "Check sees the latest table only";
+}
+
+// A host's Alloc that writes through the count it is only lent.
+struct ScribblingArray : FakeIntArray {
+  using FakeIntArray::FakeIntArray;
+  void Alloc(const int* dims, int numDims) override {
+    FakeIntArray::Alloc(dims, numDims);
+    *const_cast<int*>(dims) = 1000;
+  }
+};
+
+TEST_F(InitTest, FillsTheHostsCountWhateverAllocDoesWithIt) {
+  host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}});
+  ScribblingArray scribbling(&host.log);
+  Init(&scribbling);
+  EXPECT_EQ(2, std::count_if(host.log.begin(), host.log.end(), [](const std::string& call) {
+              return call.rfind("volume.GetVolume(", 0) == 0;
+            }));
+  EXPECT_EQ((std::vector<int>{10, -20}), Levels(g_pVolChange));
+}
+
+TEST_F(InitTest, SurvivesTheHostReleasingTheTableFromInsideItsCalls) {
+  // Released when the callback is handed over, or mid-fill.
+  for (int releaseAt : {-1, 0, 1}) {
+    host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}, {30, 0, 0}});
+    auto release = [&] { host.registry.added.back()->Release(); };
+    host.volume.onSetCallback = [&] {
+      if (releaseAt < 0) release();
+    };
+    host.volume.onGetVolume = [&](int index) {
+      if (index == releaseAt) release();
+    };
+    Init(&array);
+    EXPECT_EQ((std::vector<int>{10, 20, 30}), array.values) << "the host's array is still filled";
+    EXPECT_EQ(nullptr, g_pVolChange->pVolume);
+    host.volume.callback->ChangeVolume(0, 5);
+    EXPECT_FALSE(Check(&array));
+  }
 }
 
 TEST_F(InitTest, WithoutAnArrayDoesNothing) {
