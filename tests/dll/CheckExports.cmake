@@ -1,6 +1,7 @@
 # The DLL as the host's loader sees it: a PE32 for i386 that exports exactly
 # Init and Check by name (and nothing by ordinal alone) and imports from
-# KERNEL32.dll and msvcrt.dll only.
+# KERNEL32.dll and msvcrt.dll only, and stays under 32 KiB (a C++ runtime
+# dragged in by accident, such as exception support, shows here first).
 #   cmake -DOBJDUMP=i686-w64-mingw32-objdump -DDLL=Fadewatch.dll -P CheckExports.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -36,4 +37,10 @@ if(NOT exports STREQUAL "Check;Init" OR NOT addresses EQUAL 2)
 endif()
 if(NOT imports STREQUAL "KERNEL32.dll;msvcrt.dll")
   message(FATAL_ERROR "expected to import from KERNEL32.dll and msvcrt.dll only")
+endif()
+
+file(SIZE ${DLL} size)
+message(STATUS "size: ${size} bytes")
+if(size GREATER_EQUAL 32768)
+  message(FATAL_ERROR "the DLL is ${size} bytes, not under 32 KiB")
 endif()

@@ -19,6 +19,8 @@ struct LookupCase {
   CallLog hostCalls;  // everything the host saw
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
 const LookupCase kCases[] = {
     {"NoHostLibrary",
      std::nullopt,

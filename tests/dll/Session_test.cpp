@@ -25,8 +25,8 @@ TEST_F(Session, InitGivesTheArrayThePlainLevelsAndTheHostOneObjectInTwoParts) {
   EXPECT_EQ((std::vector<int>{40, 20, 30}), array.values);
   ASSERT_EQ(1u, host.registry.added.size());
   ASSERT_NE(nullptr, callback());
-  EXPECT_NE(static_cast<void*>(object()), static_cast<void*>(callback()))
-      << "IInterface is a sub-object of its own";
+  EXPECT_EQ(reinterpret_cast<char*>(callback()) + sizeof(void*), reinterpret_cast<char*>(object()))
+      << "IInterface is the second sub-object, right after the first's vtable pointer";
 }
 
 TEST_F(Session, ChecksDeliverSignedLevelsOncePerChange) {
