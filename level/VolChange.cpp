@@ -5,13 +5,15 @@
 
 namespace {
 
+int Magnitude(int v) { return v < 0 ? Negate(v) : v; }
+
 // Each rule gives a channel's new signed level from its stored one.
 // A new level keeps the stored mute sign; zero counts as not muted.
 int VolumeRule(int stored, int volume) { return stored < 0 ? Negate(volume) : volume; }
-// The first mute flag sets the sign to match it: flip it when it differs.
-int MuteRule(int stored, int mute) { return (stored < 0) != (mute != 0) ? Negate(stored) : stored; }
+// The first mute flag sets or clears the mute sign.
+int MuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : Magnitude(stored); }
 // The second can set the mute sign but never clears it.
-int SubMuteRule(int stored, int mute) { return mute != 0 && stored > 0 ? Negate(stored) : stored; }
+int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : stored; }
 
 }  // namespace
 
