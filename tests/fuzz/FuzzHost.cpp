@@ -7,6 +7,10 @@
 namespace {
 FuzzHost* g_host = nullptr;
 
+void Hook(HostHooks* hooks, HostCall call, long at) {
+  if (hooks != nullptr) hooks->Run(call, at);
+}
+
 bool Same(const GUID* iid, const GUID& known) {
   return iid != nullptr && std::memcmp(iid, &known, sizeof(GUID)) == 0;
 }
@@ -18,23 +22,26 @@ void FuzzArray::Unused4() { Fail("called the array's fourth placeholder"); }
 void FuzzArray::Unused6() { Fail("called the array's sixth placeholder"); }
 
 int FuzzArray::GetSize() {
-  ++calls;
+  Hook(hooks, HostCall::GetSize, sizes);
+  ++sizes;
   return static_cast<int>(values.size());
 }
 
 int* FuzzArray::GetPtr(int index) {
-  ++calls;
+  Hook(hooks, HostCall::GetPtr, index);
+  ++ptrs;
   if (index < 0 || static_cast<std::size_t>(index) >= values.size() || Hidden(index)) return nullptr;
   return &values[static_cast<std::size_t>(index)];
 }
 
 void FuzzArray::Alloc(const int* dims, int numDims) {
-  ++calls;
   ++allocs;
   allocDims = numDims;
   allocSize = numDims > 0 ? dims[0] : -1;
   values.clear();
   for (int i = 0; i < allocSize; ++i) values.push_back(Leftover(i));
+  // A host that takes the const for a hint.
+  if (scribble && numDims > 0) *const_cast<int*>(dims) = *scribble;
 }
 
 void FuzzVolumeControl::Unused1() { Fail("called the volume control's first placeholder"); }
@@ -60,18 +67,21 @@ const HostChannel& FuzzVolumeControl::At(int index) const {
 }
 
 int FuzzVolumeControl::GetVolume(int index) {
+  Hook(hooks, HostCall::GetVolume, index);
   const int level = At(index).level;
   ++questions[static_cast<std::size_t>(index)].volume;
   return level;
 }
 
 ByteBool FuzzVolumeControl::IsMute(int index) {
+  Hook(hooks, HostCall::IsMute, index);
   const ByteBool mute = At(index).mute;
   ++questions[static_cast<std::size_t>(index)].mute;
   return mute;
 }
 
 ByteBool FuzzVolumeControl::IsSubMute(int index) {
+  Hook(hooks, HostCall::IsSubMute, index);
   const ByteBool subMute = At(index).subMute;
   ++questions[static_cast<std::size_t>(index)].subMute;
   return subMute;
@@ -80,9 +90,13 @@ ByteBool FuzzVolumeControl::IsSubMute(int index) {
 void FuzzVolumeControl::SetChangeVolumeCallback(IChangeVolumeCallback* cb) {
   callback = cb;
   ++callbacks;
+  Hook(hooks, HostCall::SetChangeVolumeCallback, 0);
 }
 
-void FuzzRegistry::AddInterface(IInterface* object) { added.push_back(object); }
+void FuzzRegistry::AddInterface(IInterface* object) {
+  added.push_back(object);
+  Hook(hooks, HostCall::AddInterface, 0);
+}
 
 void* FuzzHost::FindInterface(const GUID* iid) {
   if (Same(iid, IID_IVolumeControl)) {

@@ -2,16 +2,20 @@
 // A host whose every answer the fuzzer chooses: the four host interfaces over
 // plain data, keeping no log, only what the fuzzer checks afterwards. Calls
 // the plug-in must never make (the placeholders, indexes outside the count)
-// end the run. [fuzzing thread]
+// end the run. Each part may call back into the plug-in from inside its
+// calls through the hooks it points to (null for none). [fuzzing thread]
+#include <optional>
 #include <vector>
 
+#include "HostHooks.h"
 #include "host/IHostInterface.h"
 #include "host/IIntArray.h"
 #include "host/IInterfaceRegistry.h"
 #include "host/IVolumeControl.h"
 
 // The host's array: its elements, and every hole-th element hidden (GetPtr
-// answers null for it) when hole is above zero.
+// answers null for it) when hole is above zero. Alloc sizes it by dims[0]
+// and then, when scribble holds a value, writes it through dims.
 class FuzzArray final : public IIntArray {
 public:
   void Unused1() override;
@@ -27,10 +31,15 @@ public:
   static int Leftover(int i) { return 0x5A5A0000 ^ i; }
   bool Hidden(int i) const { return hole > 0 && i % hole == hole - 1; }
 
+  long Calls() const { return sizes + ptrs + allocs; }
+
   std::vector<int> values;
   int hole = 0;
-  long calls = 0;  // calls of any kind
-  int allocs = 0;
+  std::optional<int> scribble;
+  HostHooks* hooks = nullptr;
+  long sizes = 0;  // GetSize, GetPtr and Alloc calls so far
+  long ptrs = 0;
+  long allocs = 0;
   int allocSize = -1;  // dims[0] and numDims of the latest Alloc
   int allocDims = -1;
 };
@@ -68,6 +77,7 @@ public:
   void Serve(int count, std::vector<HostChannel> channels);
 
   std::vector<Questions> questions;  // one per channel
+  HostHooks* hooks = nullptr;
   IChangeVolumeCallback* callback = nullptr;
   int callbacks = 0;  // SetChangeVolumeCallback calls
 
@@ -80,6 +90,7 @@ private:
 class FuzzRegistry final : public IInterfaceRegistry {
 public:
   void AddInterface(IInterface* object) override;
+  HostHooks* hooks = nullptr;
   std::vector<IInterface*> added;
 };
 

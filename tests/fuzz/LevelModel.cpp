@@ -19,20 +19,25 @@ int Changed(int stored, Change change, int arg) {
 
 }  // namespace
 
-void LevelModel::Made(const std::vector<HostChannel>& channels) {
+std::size_t LevelModel::Begin(std::size_t count) {
   ModelTable table;
-  for (const HostChannel& c : channels) {
-    table.levels.push_back(c.mute != 0 || c.subMute != 0 ? Negated(c.level) : c.level);
-  }
+  table.levels.assign(count, 0);
   tables_.push_back(std::move(table));
   latest_ = tables_.size() - 1;
+  return *latest_;
 }
 
-void LevelModel::Report(std::size_t t, Change change, int index, int arg) {
+void LevelModel::Fill(std::size_t t, std::size_t i, const HostChannel& c) {
   ModelTable& table = tables_[t];
-  if (table.released || index < 0 || static_cast<std::size_t>(index) >= table.levels.size()) return;
-  int& level = table.levels[static_cast<std::size_t>(index)];
-  level = Changed(level, change, arg);
+  if (i >= table.count()) return;
+  table.levels[i] = c.mute != 0 || c.subMute != 0 ? Negated(c.level) : c.level;
+}
+
+void LevelModel::Report(std::size_t t, const ChangeReport& report) {
+  ModelTable& table = tables_[t];
+  if (report.index < 0 || static_cast<std::size_t>(report.index) >= table.count()) return;
+  int& level = table.levels[static_cast<std::size_t>(report.index)];
+  level = Changed(level, report.change, report.arg);
   table.changed = true;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -94,7 +95,10 @@ std::vector<HostChannel> MakeChannels(int count, std::uint32_t seed) {
 
 }  // namespace
 
-Session::Session(FuzzedDataProvider& input) : input_(input) { g_pVolChange = nullptr; }
+Session::Session(FuzzedDataProvider& input) : input_(input) {
+  g_pVolChange = nullptr;
+  for (Array& array : arrays_) array.real.hooks = &hooks_;
+}
 
 Session::~Session() {
   for (const Table& table : tables_) {
@@ -106,15 +110,16 @@ Session::~Session() {
 
 void Session::Run() {
   for (int n = 0; n < kMaxOperations && input_.remaining_bytes() > 0; ++n) {
-    switch (input_.ConsumeIntegralInRange(0, 7)) {
+    switch (input_.ConsumeIntegralInRange(0, 8)) {
       case 0: Start(); break;
       case 1:
       case 2: Report(); break;
       case 3: AddRef(); break;
       case 4: Release(); break;
       case 5:
-      case 6: Poll(); break;
-      default: Reshape(); break;
+      case 6: Poll(false); break;
+      case 7: Reshape(); break;
+      default: Poll(true); break;
     }
     ExpectArraysAndLatest();
   }
@@ -136,21 +141,40 @@ void Session::Start() {
   const int allowed =
       fault == Fault::OutOfMemory ? input_.ConsumeIntegralInRange(0, kAllocationsPerTable) : -1;
   Array* array = PickArray();
+  const int size = std::max(count, 0);
+  // 64 to 127: a host that also writes through Alloc's dims (bit 2) and calls
+  // back into the plug-in from inside its calls (bits 0 and 1: how often).
+  std::optional<int> scribble;
+  std::vector<Reentry> plan;
+  if (faultByte >= 64 && faultByte < 128) {
+    if ((faultByte & 4) != 0) scribble = input_.ConsumeIntegral<int>();
+    plan = PickInitReentries(faultByte & 3, size);
+  }
 
   // A host of this call alone, destroyed after it: the plug-in must keep no
   // pointer to it.
   auto host = std::make_unique<FuzzHost>();
   host->volume.Serve(count, channels);
+  host->volume.hooks = &hooks_;
+  host->registry.hooks = &hooks_;
   host->entryAnswers = fault != Fault::EntryAnswersNull;
   host->giveVolume = fault != Fault::NoVolumeControl && fault != Fault::NoInterfaces;
   host->giveRegistry = fault != Fault::NoRegistry && fault != Fault::NoInterfaces;
   UseLibrary(fault == Fault::NoLibrary ? Library::None
              : fault == Fault::NoEntry ? Library::WithoutEntry
                                        : Library::WithEntry);
+  // The host calls back on the table it was given, the one Init makes.
+  Hook(hooks_, plan, [&host](std::size_t) {
+    if (host->registry.added.empty()) Fail("the host called back before it was given a table");
+    return static_cast<VolChange*>(host->registry.added.back());
+  });
 
   VolChange* const before = g_pVolChange;
-  const long callsBefore = array != nullptr ? array->real.calls : 0;
-  const int allocsBefore = array != nullptr ? array->real.allocs : 0;
+  FuzzArray none;  // stands in for a missing array in the counts below
+  const FuzzArray& counted = array != nullptr ? array->real : none;
+  const long sizesBefore = counted.sizes, ptrsBefore = counted.ptrs, allocsBefore = counted.allocs;
+  const long callsBefore = counted.Calls();
+  if (array != nullptr) array->real.scribble = scribble;
   FuzzHost::Install(host.get());
   std::string output;
   {
@@ -161,6 +185,8 @@ void Session::Start() {
     output = capture.Bytes();
   }
   FuzzHost::Install(nullptr);
+  hooks_.Clear();
+  if (array != nullptr) array->real.scribble.reset();
 
   // A failed Init, or one without an array, changes nothing.
   const bool made = array != nullptr && (fault == Fault::None ||
@@ -169,12 +195,16 @@ void Session::Start() {
     Expect(g_pVolChange == before, "a failed Init changed the latest table");
     Expect(host->registry.added.empty() && host->volume.callbacks == 0,
            "a failed Init handed something over");
-    if (array == nullptr) return;  // what a call without an array asks and writes is left open
-    Expect(array->real.allocs == allocsBefore, "a failed Init resized the array");
-    Expect(array->real.calls == callsBefore, "a failed Init called the array");
     for (const auto& asked : host->volume.questions) {
       Expect(asked == FuzzVolumeControl::Questions{}, "a failed Init asked about a channel");
     }
+    if (array == nullptr) {
+      // Given no array, Init does not even look for the host.
+      Expect(host->entryCalls == 0 && host->wanted.empty(), "Init without an array asked the host");
+      Expect(output.empty(), "Init without an array wrote to the debug output");
+      return;
+    }
+    Expect(counted.Calls() == callsBefore, "a failed Init called the array");
   }
   // The lookup: the one message its fault calls for, the entry asked once,
   // FindInterface asked for both interfaces once the host is found.
@@ -197,12 +227,12 @@ void Session::Start() {
          "the volume control did not get the new table as its callback, once");
   for (const Table& earlier : tables_) Expect(earlier.object != table, "Init handed out a table twice");
   tables_.push_back({table, host->registry.added[0], host->volume.callback});
-  model_.Made(channels);
+  ModelInit(channels, plan);
 
-  const int size = std::max(count, 0);
-  Expect(
-      array->real.allocs == allocsBefore + 1 && array->real.allocSize == size && array->real.allocDims == 1,
-      "Init did not size the array once to the channel count");
+  Expect(counted.allocs == allocsBefore + 1 && counted.allocSize == size && counted.allocDims == 1,
+         "Init did not size the array once to the channel count");
+  Expect(counted.ptrs == ptrsBefore + size && counted.sizes == sizesBefore,
+         "Init did not ask the array for each channel's element once");
   array->expected.clear();
   for (int i = 0; i < size; ++i) {
     array->expected.push_back(array->real.Hidden(i) ? FuzzArray::Leftover(i) : channels[i].level);
@@ -213,31 +243,30 @@ void Session::Start() {
   ExpectTable(tables_.size() - 1);
 }
 
+// Init's steps from the table on, as the host sees them: the two handovers,
+// then for each channel the element, the level and the flags, after which
+// the channel's level is stored. What the host does from inside those calls
+// happens on the model at the same points.
+void Session::ModelInit(const std::vector<HostChannel>& channels, const std::vector<Reentry>& plan) {
+  const std::size_t t = model_.Begin(channels.size());
+  Play(model_, plan, HostCall::AddInterface, 0);
+  Play(model_, plan, HostCall::SetChangeVolumeCallback, 0);
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const long at = static_cast<long>(i);
+    Play(model_, plan, HostCall::GetPtr, at);
+    Play(model_, plan, HostCall::GetVolume, at);
+    Play(model_, plan, HostCall::IsMute, at);
+    if (channels[i].mute == 0) Play(model_, plan, HostCall::IsSubMute, at);
+    model_.Fill(t, i, channels[i]);
+  }
+}
+
 void Session::Report() {
   if (tables_.empty()) return;
   const std::size_t t = PickTable();
-  const int index = PickIndex(static_cast<int>(model_.tables()[t].levels.size()));
-  IChangeVolumeCallback* callback = tables_[t].asCallback;
-  switch (input_.ConsumeIntegralInRange(0, 2)) {
-    case 0: {
-      const int volume = PickLevel();
-      callback->ChangeVolume(index, volume);
-      model_.Report(t, Change::Volume, index, volume);
-      break;
-    }
-    case 1: {
-      const auto mute = input_.ConsumeIntegral<ByteBool>();
-      callback->ChangeMute(index, mute);
-      model_.Report(t, Change::Mute, index, mute);
-      break;
-    }
-    default: {
-      const auto mute = input_.ConsumeIntegral<ByteBool>();
-      callback->ChangeSubMute(index, mute);
-      model_.Report(t, Change::SubMute, index, mute);
-      break;
-    }
-  }
+  const ChangeReport report = PickReport(static_cast<int>(model_.tables()[t].levels.size()));
+  Send(*tables_[t].asCallback, report);
+  model_.Report(t, report);
   ExpectTable(t);
 }
 
@@ -256,22 +285,41 @@ void Session::Release() {
   ExpectTable(t);
 }
 
-void Session::Poll() {
+void Session::Poll(bool reentering) {
   Array* array = PickArray();
-  const long callsBefore = array != nullptr ? array->real.calls : 0;
+  FuzzArray none;  // stands in for a missing array in the counts below
+  const FuzzArray& counted = array != nullptr ? array->real : none;
+  const long sizesBefore = counted.sizes, ptrsBefore = counted.ptrs, callsBefore = counted.Calls();
+  const std::vector<Reentry> plan =
+      reentering && !tables_.empty() ? PickCheckReentries(sizesBefore) : std::vector<Reentry>{};
+  Hook(hooks_, plan, [this](std::size_t t) { return tables_[t].object; });
   const bool answer = Check(array != nullptr ? &array->real : nullptr);
+  hooks_.Clear();
+
   const ModelTable* copied = model_.Check(array != nullptr);
   Expect(answer == (copied != nullptr), copied != nullptr ? "Check answered false" : "Check answered true");
   if (copied == nullptr) {
-    if (array != nullptr)
-      Expect(array->real.calls == callsBefore, "Check answered false and called the array");
+    Expect(counted.Calls() == callsBefore, "Check answered false and called the array");
     return;
   }
-  const std::size_t n = std::min(array->expected.size(), copied->levels.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!array->real.Hidden(static_cast<int>(i))) array->expected[i] = copied->levels[i];
+  // The copy as the array sees it: GetSize before each element and after the
+  // last, which ends it at the array's size or the table's, the table read
+  // again after each GetPtr, and what the array does from inside its calls
+  // happening on the model at the same points.
+  long sizes = sizesBefore;
+  std::size_t i = 0;
+  for (;; ++i) {
+    Play(model_, plan, HostCall::GetSize, sizes++);
+    if (i >= array->real.values.size() || i >= copied->count()) break;
+    Play(model_, plan, HostCall::GetPtr, static_cast<long>(i));
+    if (i < copied->count() && !array->real.Hidden(static_cast<int>(i))) {
+      array->expected[i] = copied->levels[i];
+    }
   }
+  Expect(counted.sizes == sizes && counted.ptrs == ptrsBefore + static_cast<long>(i),
+         "Check did not ask GetSize before each element and after the last, and GetPtr once for each");
   ExpectTable(*model_.latest());
+  for (const Reentry& r : plan) ExpectTable(r.table);
 }
 
 void Session::Reshape() {
@@ -297,6 +345,53 @@ int Session::PickIndex(int count) {
     case 6: return count + input_.ConsumeIntegralInRange(0, 1);
     case 7: return input_.ConsumeBool() ? INT_MAX : input_.ConsumeIntegral<int>();
     default: return count > 0 ? input_.ConsumeIntegralInRange(0, count - 1) : 0;
+  }
+}
+
+// The host's call inside which Init's host calls back: a handover, or one of
+// the calls about a channel (mostly one of the table's).
+std::vector<Reentry> Session::PickInitReentries(int n, int count) {
+  std::vector<Reentry> plan;
+  for (int k = 0; k < n; ++k) {
+    const auto during = static_cast<HostCall>(input_.ConsumeIntegralInRange(0, 5));
+    const long at = during == HostCall::AddInterface || during == HostCall::SetChangeVolumeCallback
+                        ? 0
+                        : PickIndex(count);
+    plan.push_back(PickReentry(during, at, tables_.size(), count));
+  }
+  return plan;
+}
+
+// One or two calls back from inside the array's calls during Check: GetPtr
+// of an element, or the GetSize asked before an element (or after the last),
+// counted from sizesBefore, the array's GetSize calls so far.
+std::vector<Reentry> Session::PickCheckReentries(long sizesBefore) {
+  const auto latest = model_.latest();
+  const int count = latest ? static_cast<int>(model_.tables()[*latest].levels.size()) : 0;
+  std::vector<Reentry> plan;
+  for (int k = input_.ConsumeIntegralInRange(1, 2); k > 0; --k) {
+    const bool ptr = input_.ConsumeBool();
+    const int element = PickIndex(count);
+    const std::size_t t = PickTable();
+    plan.push_back(PickReentry(ptr ? HostCall::GetPtr : HostCall::GetSize,
+                               ptr ? element : sizesBefore + element, t,
+                               static_cast<int>(model_.tables()[t].levels.size())));
+  }
+  return plan;
+}
+
+// A Release of table t, or a report on it for a table of count channels.
+Reentry Session::PickReentry(HostCall during, long at, std::size_t t, int count) {
+  if (input_.ConsumeBool()) return {during, at, t, std::nullopt};
+  return {during, at, t, PickReport(count)};
+}
+
+ChangeReport Session::PickReport(int count) {
+  const int index = PickIndex(count);
+  switch (input_.ConsumeIntegralInRange(0, 2)) {
+    case 0: return {Change::Volume, index, PickLevel()};
+    case 1: return {Change::Mute, index, input_.ConsumeIntegral<ByteBool>()};
+    default: return {Change::SubMute, index, input_.ConsumeIntegral<ByteBool>()};
   }
 }
 

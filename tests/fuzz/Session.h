@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "FuzzHost.h"
+#include "HostHooks.h"
 #include "LevelModel.h"
+#include "Reentry.h"
 #include "level/VolChange.h"
 
 class Session {
@@ -38,22 +40,29 @@ private:
     std::vector<int> expected;
   };
 
-  void Start();    // Init, against a host made for the call
-  void Report();   // a change report on any table made so far
-  void AddRef();   // on any table
-  void Release();  // on any table
-  void Poll();     // Check
-  void Reshape();  // gives an array another size and other holes
+  void Start();                // Init, against a host made for the call
+  void Report();               // a change report on any table made so far
+  void AddRef();               // on any table
+  void Release();              // on any table
+  void Poll(bool reentering);  // Check, with an array that may call back into the plug-in
+  void Reshape();              // gives an array another size and other holes
+
+  void ModelInit(const std::vector<HostChannel>& channels, const std::vector<Reentry>& plan);
 
   Array* PickArray();  // one of the arrays, or null
   std::size_t PickTable();
   int PickIndex(int count);
   int PickLevel();
+  std::vector<Reentry> PickInitReentries(int n, int count);
+  std::vector<Reentry> PickCheckReentries(long sizesBefore);
+  Reentry PickReentry(HostCall during, long at, std::size_t t, int count);
+  ChangeReport PickReport(int count);
 
   void ExpectTable(std::size_t t) const;
   void ExpectArraysAndLatest() const;
 
   FuzzedDataProvider& input_;
+  HostHooks hooks_;  // what the host does from inside its calls; armed only during Init and Check
   LevelModel model_;
   std::vector<Table> tables_;  // in the order Init made them, as in the model
   Array arrays_[3];

@@ -1,0 +1,21 @@
+#include "HostHooks.h"
+
+#include <utility>
+
+void HostHooks::Add(HostCall call, long at, std::function<void()> action) {
+  waiting_.push_back({call, at, std::move(action)});
+}
+
+void HostHooks::Run(HostCall call, long at) {
+  // Taken out before any runs, so that each runs once.
+  std::vector<Waiting> due;
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    if (it->call == call && it->at == at) {
+      due.push_back(std::move(*it));
+      it = waiting_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Waiting& w : due) w.action();
+}
