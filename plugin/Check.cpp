@@ -16,9 +16,10 @@ namespace {
   for (int i = 0; i < array->GetSize() && i < table.nCount; ++i) {
     int* element = array->GetPtr(i);
     // The table is read after the host's call, which may have released it.
-    if (element != nullptr && i < table.nCount) {
-      *element = std::atomic_ref<int>(table.pVolume[i]).load(std::memory_order_relaxed);
+    if (element == nullptr || i >= table.nCount) [[unlikely]] {
+      continue;
     }
+    *element = std::atomic_ref<int>(table.pVolume[i]).load(std::memory_order_relaxed);
   }
   return true;
 }
