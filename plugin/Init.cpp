@@ -53,7 +53,7 @@ extern "C" void Init(IIntArray* array) noexcept {
     const bool muted = pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i);
     // Stored after the host's answers, while the table still has its levels:
     // the host may release them from inside one of its own calls.
-    if (i < table->nCount) {
+    if (i < table->nCount) [[likely]] {
       std::atomic_ref<int>(table->pVolume[i]).store(muted ? Negate(v) : v, std::memory_order_relaxed);
     }
   }
