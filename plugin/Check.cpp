@@ -26,7 +26,9 @@ namespace {
 
 }  // namespace
 
-extern "C" bool Check(IIntArray* array) noexcept {
+// Aligned to a cache line: the host may call it in a tight loop, and its few
+// instructions are then fetched in one go wherever the linker puts it.
+extern "C" [[gnu::aligned(64)]] bool Check(IIntArray* array) noexcept {
   // Acquire pairs with Init's release, for a host that polls on another thread.
   VolChange* table = std::atomic_ref<VolChange*>(g_pVolChange).load(std::memory_order_acquire);
   if (table == nullptr) [[unlikely]] {
