@@ -6,6 +6,7 @@
 
 #include "DllFixture.h"
 #include "support/DebugCapture.h"
+#include "support/MissingInterfaceCases.h"
 
 namespace {
 
@@ -22,20 +23,9 @@ TEST_F(Robustness, InitWithoutAnArrayChangesNothing) {
 }
 
 TEST_F(Robustness, InitWithAnInterfaceMissingSaysSoAndChangesNothing) {
-  const struct {
-    bool giveVolume, giveRegistry;
-    const char* message;
-  } cases[] = {
-      {false, true,
-       "\x81\xA1"
-       "ERROR - pVolumeControl==NULL - Init FindInterface\n"},
-      {true, false,
-       "\x81\xA1"
-       "ERROR - pRegistry==NULL - Init FindInterface\n"},
-  };
   Start({{10, 0, 0}, {20, 0, 0}});
   IChangeVolumeCallback* first = callback();
-  for (const auto& c : cases) {
+  for (const auto& c : kMissingInterfaceCases) {
     host.giveVolume = c.giveVolume;
     host.giveRegistry = c.giveRegistry;
     host.volume.SetChannels({{1, 0, 0}});

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "support/DebugCapture.h"
+#include "support/MissingInterfaceCases.h"
 #include "support/PluginFixture.h"
 #ifdef FADEWATCH_FAILING_ALLOC
 #include "support/FailingAlloc.h"
@@ -151,23 +152,9 @@ TEST_F(InitTest, WithoutAnArrayDoesNothing) {
 }
 
 TEST_F(InitTest, WhenTheHostLacksAnInterfaceSaysSoAndChangesNothing) {
-  const struct {
-    bool giveVolume, giveRegistry;
-    const char* message;
-  } cases[] = {
-      {false, true,
-       "\x81\xA1"
-       "ERROR - pVolumeControl==NULL - Init FindInterface\n"},
-      {true, false,
-       "\x81\xA1"
-       "ERROR - pRegistry==NULL - Init FindInterface\n"},
-      {false, false,
-       "\x81\xA1"
-       "ERROR - pVolumeControl==NULL - Init FindInterface\n"},
-  };
   Start({{10, 0, 0}});
   VolChange* before = g_pVolChange;
-  for (const auto& c : cases) {
+  for (const auto& c : kMissingInterfaceCases) {
     host.giveVolume = c.giveVolume;
     host.giveRegistry = c.giveRegistry;
     host.log.clear();
