@@ -2,32 +2,11 @@
 
 #include "LeanHost.h"
 
-namespace {
-using InstallFn = void (*)(CreateInterfaceFn entry);
-
-#ifdef _WIN32
-constexpr const char* kHostFolder = "with-entry\\";
-#else
-constexpr const char* kHostFolder = "with-entry/";
-#endif
-}  // namespace
-
-Modules::Modules()
-    : host_(ProgramFolder() + kHostFolder + LibraryFile("Kestrune")),
-      baseline_(ProgramFolder() + LibraryFile("Baseline")) {
-  Route(true);
-}
-
-Modules::~Modules() { Route(false); }
-
-void Modules::Route(bool on) const {
-  if (auto install = host_.Find<InstallFn>("KestruneInstall")) install(on ? LeanHostEntry : nullptr);
-}
+Modules::Modules() : baseline_(ProgramFolder() + LibraryFile("Baseline")) { host_.Install(LeanHostEntry); }
 
 std::string Modules::missing() const {
   const Side side = baseline();
-  if (host_.Find<InstallFn>("KestruneInstall") == nullptr)
-    return "the host library " + LibraryFile("Kestrune");
+  if (!host_.loaded()) return "the host library " + LibraryFile("Kestrune");
   if (side.init == nullptr || side.idle == nullptr || side.changed == nullptr) {
     return "the baseline module " + LibraryFile("Baseline");
   }

@@ -4,14 +4,13 @@
 // LeanHostEntry, and the baseline module (Baseline).
 #include <string>
 
-#include "Module.h"
 #include "Side.h"
+#include "support/HostLibrary.h"
+#include "support/Module.h"
 
 class Modules {
 public:
   Modules();
-  // Routes the host library's entry back to nothing.
-  ~Modules();
   Modules(const Modules&) = delete;
   Modules& operator=(const Modules&) = delete;
 
@@ -21,7 +20,6 @@ public:
   Side baseline() const;
 
 private:
-  void Route(bool on) const;
-  Module host_;
+  HostLibrary host_;  // routes its entry back to nothing when it goes
   Module baseline_;
 };

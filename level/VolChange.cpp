@@ -22,8 +22,8 @@ int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) 
 // threads at once, a Check that sees one thread's flag also sees the others'
 // earlier levels by x86's store order, which the DLL's target guarantees; an
 // atomic read-modify-write would guarantee it anywhere, at a locked
-// instruction per report. A report for an index outside
-// the table, or after Release (which empties it), is ignored.
+// instruction per report. A report for an index outside the table, or after
+// Release (which empties it), is ignored.
 void VolChange::Report(int index, int (*rule)(int, int), int arg) {
   if (static_cast<unsigned>(index) >= static_cast<unsigned>(nCount)) [[unlikely]] {
     return;

@@ -3,25 +3,22 @@
 // so the plug-in's lookup finds it. Both are named Kestrune and live in
 // folders beside the test program: "with-entry" exports GetInterface,
 // "without-entry" does not.
-#include <string>
-
 #include "host/IHostInterface.h"
+#include "support/Module.h"
 
 class HostLibrary {
 public:
   enum class Kind { WithEntry, WithoutEntry };
   explicit HostLibrary(Kind kind = Kind::WithEntry);
+  // Routes the entry back to nothing before the library is unloaded.
   ~HostLibrary();
   HostLibrary(const HostLibrary&) = delete;
   HostLibrary& operator=(const HostLibrary&) = delete;
 
-  bool loaded() const { return handle_ != nullptr; }
+  bool loaded() const { return module_.loaded(); }
   // Routes the library's GetInterface to entry.
-  void Install(CreateInterfaceFn entry);
+  void Install(CreateInterfaceFn entry) const;
 
 private:
-  void* handle_ = nullptr;
+  Module module_;
 };
-
-// The folder that holds the running test program, with a trailing separator.
-std::string ProgramFolder();

@@ -5,23 +5,21 @@
 #include <cstdint>
 
 #include "host/IIntArray.h"
+#include "support/Module.h"
 
 class PluginLibrary {
+  Module module_;  // first, so the exports below are found in a loaded DLL
+
 public:
   using InitFn = void (*)(IIntArray* array);
   using CheckFn = std::uint8_t (*)(IIntArray* array);
 
-  explicit PluginLibrary(const char* path);
-  ~PluginLibrary();
-  PluginLibrary(const PluginLibrary&) = delete;
-  PluginLibrary& operator=(const PluginLibrary&) = delete;
+  explicit PluginLibrary(const char* path)
+      : module_(path), Init(module_.Find<InitFn>("Init")), Check(module_.Find<CheckFn>("Check")) {}
 
   // True when the DLL loaded and both exports were found.
   bool loaded() const { return Init != nullptr && Check != nullptr; }
 
-  InitFn Init = nullptr;
-  CheckFn Check = nullptr;
-
-private:
-  void* module_ = nullptr;
+  const InitFn Init;
+  const CheckFn Check;
 };

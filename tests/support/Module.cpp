@@ -1,4 +1,4 @@
-#include "Module.h"
+#include "support/Module.h"
 
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
