@@ -1,8 +1,7 @@
 // Reports from host threads of their own, on the real DLL: reporter threads
 // hammer the table on disjoint channels while a poller calls Check. Once they
 // stop, one more Check leaves the array holding exactly what the last reports
-// imply, by a model of the sign rules written here. Bounded in iterations and
-// in time.
+// imply, by the tests' model of a channel. Bounded in iterations and in time.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -11,6 +10,7 @@
 #include <cstdio>
 
 #include "DllFixture.h"
+#include "support/ChannelModel.h"
 
 namespace {
 
@@ -18,27 +18,16 @@ constexpr int kReporters = 3;
 constexpr int kChannelsEach = 4;
 constexpr int kChannels = kReporters * kChannelsEach;
 
-int Magnitude(int v) { return v < 0 ? -v : v; }
-
-// The signed level a report leaves behind; any nonzero mute byte is true.
-int Apply(int stored, int op, int value) {
-  switch (op) {
-    case 0: return stored < 0 ? -value : value;                          // ChangeVolume
-    case 1: return value != 0 ? -Magnitude(stored) : Magnitude(stored);  // ChangeMute
-    default: return value != 0 ? -Magnitude(stored) : stored;            // ChangeSubMute
-  }
-}
-
 // One host thread: reports on channels first, first + kReporters, ... and
-// keeps its own model of the levels it leaves. Owned by the test; the thread
-// alone touches it while it runs.
+// keeps their models up to date. Owned by the test; while it runs, the thread
+// alone touches it and its channels' models.
 struct Reporter {
   IChangeVolumeCallback* callback = nullptr;
   int first = 0;
   int iterations = 0;
   ULONGLONG deadline = 0;
-  std::uint32_t state = 0;  // xorshift32, never zero
-  std::vector<int> model;   // all channels; only this reporter's ones change
+  std::uint32_t state = 0;                      // xorshift32, never zero
+  std::vector<ChannelModel>* models = nullptr;  // all channels; only this reporter's ones change
   int reports = 0;
 };
 
@@ -54,11 +43,17 @@ DWORD WINAPI RunReporter(void* arg) {
     const int op = static_cast<int>((r.state >> 8) % 3);
     const int value =
         op == 0 ? static_cast<int>((r.state >> 12) % 101) : static_cast<int>((r.state >> 12) & 0xFF);
-    if (op == 0) r.callback->ChangeVolume(channel, value);
-    if (op == 1) r.callback->ChangeMute(channel, static_cast<ByteBool>(value));
-    if (op == 2) r.callback->ChangeSubMute(channel, static_cast<ByteBool>(value));
-    int& level = r.model[static_cast<std::size_t>(channel)];
-    level = Apply(level, op, value);
+    ChannelModel& model = (*r.models)[static_cast<std::size_t>(channel)];
+    if (op == 0) {
+      r.callback->ChangeVolume(channel, value);
+      model.Volume(value);
+    } else if (op == 1) {
+      r.callback->ChangeMute(channel, static_cast<ByteBool>(value));
+      model.Mute(static_cast<ByteBool>(value));
+    } else {
+      r.callback->ChangeSubMute(channel, static_cast<ByteBool>(value));
+      model.SubMute(static_cast<ByteBool>(value));
+    }
     ++r.reports;
   }
   return 0;
@@ -101,11 +96,11 @@ TEST_F(Threads, ReportsFromOtherThreadsDuringChecksAreNeverLost) {
   constexpr int kRounds = 20, kIterations = 20000;  // per reporter and round
   constexpr ULONGLONG kMaxMillis = 10000;           // for all rounds
   std::vector<FakeChannel> channels;
-  std::vector<int> model;
+  std::vector<ChannelModel> models;
   for (int c = 0; c < kChannels; ++c) {
     const FakeChannel channel{10 * c, static_cast<ByteBool>(c % 3 == 1), static_cast<ByteBool>(c % 4 == 2)};
     channels.push_back(channel);
-    model.push_back(channel.mute || channel.subMute ? -channel.level : channel.level);
+    models.emplace_back(channel.level, channel.mute || channel.subMute);
   }
   Start(channels);
 
@@ -119,7 +114,7 @@ TEST_F(Threads, ReportsFromOtherThreadsDuringChecksAreNeverLost) {
     reporters[r].iterations = kIterations;
     reporters[r].deadline = deadline;
     reporters[r].state = 0x9E3779B9u * static_cast<std::uint32_t>(r + 1);
-    reporters[r].model = model;
+    reporters[r].models = &models;
   }
   int reports = 0, rounds = 0;
   for (; rounds < kRounds && GetTickCount64() < deadline; ++rounds) {
@@ -135,13 +130,12 @@ TEST_F(Threads, ReportsFromOtherThreadsDuringChecksAreNeverLost) {
     for (HANDLE thread : reporterThreads) CloseHandle(thread);
     CloseHandle(pollerThread);
 
-    for (int c = 0; c < kChannels; ++c) {
-      model[static_cast<std::size_t>(c)] = reporters[c % kReporters].model[static_cast<std::size_t>(c)];
-    }
+    std::vector<int> levels;
+    for (const ChannelModel& model : models) levels.push_back(model.level());
     // Whether or not the poller's last Check caught the last reports, after
     // one more the array holds them all; then nothing is pending.
     plugin.Check(&poller.array);
-    ASSERT_EQ(model, poller.array.values) << "round " << rounds;
+    ASSERT_EQ(levels, poller.array.values) << "round " << rounds;
     ASSERT_EQ(0, plugin.Check(&poller.array)) << "round " << rounds;
   }
   for (const Reporter& r : reporters) reports += r.reports;

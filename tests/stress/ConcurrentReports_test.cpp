@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "ChannelModel.h"
+#include "support/ChannelModel.h"
 #include "support/PluginFixture.h"
 
 namespace {
