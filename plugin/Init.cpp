@@ -5,6 +5,7 @@
 #include "host/IVolumeControl.h"
 #include "platform/platform.h"
 #include "plugin/GetOrvoIF.h"
+#include "plugin/KeepLoaded.h"
 #include "plugin/NewTable.h"
 #include "plugin/exports.h"
 
@@ -67,6 +68,8 @@ extern "C" void Init(IIntArray* array) noexcept {
   int dims = count;  // the host's to read during the call; the fill keeps to count
   array->Alloc(&dims, 1);
   std::atomic_ref<VolChange*>(g_pVolChange).store(pTable, std::memory_order_release);
+  // The host is about to hold the table, whose vtables live in this module.
+  KeepLoaded();
   pRegistry->AddInterface(pTable);
   pVolumeControl->SetChangeVolumeCallback(pTable);
 
