@@ -9,6 +9,7 @@ namespace {
 
 std::string g_prefix = "hostsim: ";
 std::string g_where = "outside any command";  // the step under way; main thread writes
+DWORD g_mainThread = 0;                       // the thread that installed the report
 
 std::string ExceptionName(const EXCEPTION_RECORD& record) {
   switch (record.ExceptionCode) {
@@ -86,7 +87,7 @@ EXCEPTION_DISPOSITION NTAPI OnGuardedFault(EXCEPTION_RECORD* record, void*, CONT
 }
 
 LONG WINAPI OnUnhandledFault(EXCEPTION_POINTERS* pointers) {
-  Report(*pointers->ExceptionRecord, " on a thread of its own");
+  Report(*pointers->ExceptionRecord, GetCurrentThreadId() == g_mainThread ? "" : " on a thread of its own");
 }
 
 // The thread's information block, through its Self field at fs:0x18 (the
@@ -119,6 +120,7 @@ private:
 
 void InstallCrashReport(const std::string& prefix) {
   g_prefix = prefix;
+  g_mainThread = GetCurrentThreadId();
   SetUnhandledExceptionFilter(&OnUnhandledFault);
 }
 

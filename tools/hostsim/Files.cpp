@@ -18,7 +18,10 @@ std::string SystemReason(unsigned long code) {
   }
   std::string reason(text, length);
   if (reason.empty()) reason = "system error";
-  reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  // "Access denied" reads "access denied" inside a message; "DLL ..." stays.
+  if (reason.size() > 1 && std::islower(static_cast<unsigned char>(reason[1]))) {
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  }
   return reason + " (error " + std::to_string(code) + ")";
 }
 

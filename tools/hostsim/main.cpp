@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   if (!fault.empty()) return Fail(kNotLoaded, fault);
   InstallCrashReport("hostsim: " + file + ": ");
   PluginDll plugin;
-  fault = plugin.Load(WindowsPath(dll));
+  RunGuarded("loading " + Printable(dll), [&] { fault = plugin.Load(WindowsPath(dll)); });
   if (!fault.empty()) return Fail(kNotLoaded, Printable(dll) + ": " + fault);
 
   Simulator simulator(plugin);

@@ -4,6 +4,7 @@
 //   CRASH_IN_CHECK   Check runs an illegal instruction
 //   CRASH_IN_THREAD  the second Init waits for a thread of its own that
 //                    writes through a null pointer
+//   CRASH_IN_LOAD    the DLL's start-up writes through a null pointer
 //   REFUSE_TO_LOAD   the DLL's start-up fails, so it never loads
 //   INIT_ONLY        exports Init and no Check
 // The array is never touched; it is only passed through.
@@ -14,6 +15,7 @@
 #define CRASH_IN_THREAD 3
 #define REFUSE_TO_LOAD 4
 #define INIT_ONLY 5
+#define CRASH_IN_LOAD 6
 
 namespace {
 
@@ -50,6 +52,8 @@ extern "C" __declspec(dllexport) unsigned char Check(void*) {
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
 #if TEST_PLUGIN_FAULT == REFUSE_TO_LOAD
   if (reason == DLL_PROCESS_ATTACH) return FALSE;
+#elif TEST_PLUGIN_FAULT == CRASH_IN_LOAD
+  if (reason == DLL_PROCESS_ATTACH) WriteThroughNull();
 #endif
   (void)reason;
   return TRUE;
