@@ -1,34 +1,20 @@
-# Plays SCENARIO with the simulator under Wine and checks what it printed.
-#   cmake -DRUN=wine-run -DPROGRAM=hostsim.exe -DDLL=... -DSCENARIO=... [-DEXPECTED=file] -P RunTranscript.cmake
-# With EXPECTED: exit status 0 and standard output exactly that file.
-# Without: the scenario is invalid; its first line is "# error: MESSAGE", and
-# the simulator must exit with status 2 and print MESSAGE on standard error.
+# Plays SCENARIO with the simulator under Wine and checks its transcript.
+#   cmake -DRUN=wine-run -DPROGRAM=hostsim.exe -DDLL=... -DSCENARIO=... -DEXPECTED=file -P RunTranscript.cmake
+# Passes on exit status 0, nothing on standard error and standard output
+# exactly EXPECTED. When the transcript differs, prints a unified diff of the
+# two (expected, then got) and keeps what it got beside the test.
 execute_process(COMMAND ${RUN} ${PROGRAM} --dll ${DLL} ${SCENARIO}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-string(REPLACE "\r" "" out "${out}")
-string(REPLACE "\r" "" err "${err}")
-
-if(DEFINED EXPECTED)
-  file(READ ${EXPECTED} expected)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "exit status ${status}, expected 0\n${err}")
-  endif()
-  if(NOT out STREQUAL expected)
-    message(FATAL_ERROR "the transcript differs from ${EXPECTED}\n--- expected\n${expected}--- got\n${out}")
-  endif()
-  message(STATUS "transcript matches ${EXPECTED}")
-else()
-  file(STRINGS ${SCENARIO} first LIMIT_COUNT 1)
-  string(REGEX REPLACE "^# error: " "" message "${first}")
-  if(message STREQUAL first)
-    message(FATAL_ERROR "${SCENARIO} does not start with \"# error: MESSAGE\"")
-  endif()
-  if(NOT status EQUAL 2)
-    message(FATAL_ERROR "exit status ${status}, expected 2\n${out}${err}")
-  endif()
-  string(FIND "${err}" "${message}\n" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "expected on standard error: ${message}\ngot: ${err}")
-  endif()
-  message(STATUS "rejected as expected: ${message}")
+file(READ ${EXPECTED} expected)
+if(NOT status EQUAL 0 OR NOT err STREQUAL "")
+  message(FATAL_ERROR "exit status ${status}, expected 0 and nothing on standard error\n${err}")
 endif()
+if(NOT out STREQUAL expected)
+  get_filename_component(name ${EXPECTED} NAME_WE)
+  set(got ${CMAKE_CURRENT_BINARY_DIR}/${name}.got)
+  file(WRITE ${got} "${out}")
+  # The diff goes straight to the test's output, lines and padding as they are.
+  execute_process(COMMAND diff -u --label ${EXPECTED} --label ${got} ${EXPECTED} ${got})
+  message(FATAL_ERROR "the transcript differs from ${EXPECTED}: the diff above; what it printed is in ${got}")
+endif()
+message(STATUS "transcript matches ${EXPECTED}")

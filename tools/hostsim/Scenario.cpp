@@ -1,12 +1,13 @@
 // The scenario language: one command a line, words separated by spaces or tabs.
 //
 //   channels L...     the host's channels from now on, with their levels (zero
-//                     or more channels). A level may carry markers: m sets the
-//                     channel's first mute flag, s its second, ms both:
-//                     "channels 40 20m 0s 30ms". Read by the next init.
+//                     or more channels, each 0 to 2147483647). A level may
+//                     carry markers: m sets the channel's first mute flag, s
+//                     its second, ms or sm both: "channels 40 20m 0s 30ms".
+//                     Read by the next init.
 //   init              Init with the host's array.
 //   level I V         the host sets channel I to level V and reports
-//                     ChangeVolume(I, V).
+//                     ChangeVolume(I, V); both any 32-bit integer.
 //   mute I on|off     the host sets channel I's first mute flag and reports
 //                     ChangeMute(I, on).
 //   submute I on|off  likewise the second flag, reported with ChangeSubMute.
@@ -17,57 +18,103 @@
 //   release           likewise Release.
 //   # ...             a comment, to the end of the line; blank lines are skipped.
 //
-// Numbers are decimal 32-bit integers. An index outside the host's channels is
-// still reported, as a misbehaving host would.
+// The file is read as bytes: LF or CR LF line ends, a UTF-8 byte-order mark at
+// its start skipped, and any other control byte in a command an error.
+// Numbers are decimal. An index outside the host's channels is still reported,
+// as a misbehaving host would.
 #include "Scenario.h"
 
 #include <charconv>
-#include <istream>
-#include <sstream>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "Printable.h"
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line.substr(0, line.find('#')));
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
+// Words longer than this are cut in messages.
+constexpr std::size_t kShownWord = 40;
+
+std::string Quoted(std::string_view word) {
+  std::string quoted(1, '\'');
+  quoted += Printable(word, kShownWord);
+  quoted += '\'';
+  return quoted;
+}
+
+bool IsControl(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
+
+// "0x1A (Ctrl-Z)": a control byte as a user would name it.
+std::string ControlName(unsigned char byte) {
+  char text[24];
+  if (byte == 0) {
+    std::snprintf(text, sizeof text, "0x00 (NUL)");
+  } else if (byte <= 26) {
+    std::snprintf(text, sizeof text, "0x%02X (Ctrl-%c)", byte, 'A' + byte - 1);
+  } else {
+    std::snprintf(text, sizeof text, "0x%02X", byte);
+  }
+  return text;
+}
+
+std::vector<std::string_view> Words(std::string_view command) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while ((at = command.find_first_not_of(" \t", at)) != std::string_view::npos) {
+    const std::size_t end = std::min(command.find_first_of(" \t", at), command.size());
+    words.push_back(command.substr(at, end - at));
+    at = end;
+  }
   return words;
 }
 
-bool ParseInt(const std::string& word, int& value) {
+// A decimal 32-bit integer; the reason it is not, or "". low is the least
+// value the caller takes, for the message.
+std::string ParseInt(std::string_view word, int& value, const std::string& what, int low) {
   const char* end = word.data() + word.size();
   auto [at, fault] = std::from_chars(word.data(), end, value);
-  return fault == std::errc() && at == end;
+  const std::string range =
+      " (" + std::to_string(low) + " to " + std::to_string(std::numeric_limits<int>::max()) + ")";
+  if (fault == std::errc::result_out_of_range && at == end) {
+    return what + " " + Quoted(word) + " is out of the 32-bit range" + range;
+  }
+  if (fault != std::errc() || at != end) return what + " " + Quoted(word) + " is not a number";
+  return "";
 }
 
-// "40", "40m", "40s", "40ms": a level of zero or more and its mute flags.
-bool ParseChannel(const std::string& word, FakeChannel& channel) {
-  const std::size_t digits = word.find_first_not_of("0123456789");
-  if (digits == 0 || !ParseInt(word.substr(0, digits), channel.level)) return false;
-  const std::string markers = digits == std::string::npos ? "" : word.substr(digits);
-  if (markers != "" && markers != "m" && markers != "s" && markers != "ms") return false;
-  channel.mute = markers.find('m') != std::string::npos;
-  channel.subMute = markers.find('s') != std::string::npos;
-  return true;
+// "40", "40m", "40s", "40ms", "40sm": a level of zero or more and its mute
+// flags. The reason it is not one, or "".
+std::string ParseChannel(std::string_view word, FakeChannel& channel) {
+  const std::size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
+  const std::string_view markers = word.substr(digits);
+  if (digits == 0 ||
+      (markers != "" && markers != "m" && markers != "s" && markers != "ms" && markers != "sm")) {
+    return Quoted(word) + " is not a level of zero or more with optional markers m, s";
+  }
+  const std::string fault = ParseInt(word.substr(0, digits), channel.level, "level", 0);
+  if (!fault.empty()) return fault;
+  channel.mute = markers.find('m') != std::string_view::npos;
+  channel.subMute = markers.find('s') != std::string_view::npos;
+  return "";
 }
 
 // Fills step from the command's words; the reason it cannot, or "".
-std::string ParseWords(const std::vector<std::string>& words, Step& step) {
-  const std::string& command = words[0];
+std::string ParseWords(const std::vector<std::string_view>& words, Step& step) {
+  const std::string_view command = words[0];
   const std::size_t arguments = words.size() - 1;
   if (command == "channels") {
     step.op = Step::Op::Channels;
     for (std::size_t i = 1; i < words.size(); ++i) {
       FakeChannel channel;
-      if (!ParseChannel(words[i], channel)) {
-        return "channels: '" + words[i] + "' is not a level of zero or more with optional markers m, s";
-      }
+      const std::string fault = ParseChannel(words[i], channel);
+      if (!fault.empty()) return "channels: " + fault;
       step.channels.push_back(channel);
     }
     return "";
   }
   const struct {
-    const char* name;
+    std::string_view name;
     Step::Op op;
   } plain[] = {{"init", Step::Op::Init},
                {"check", Step::Op::Check},
@@ -76,42 +123,68 @@ std::string ParseWords(const std::vector<std::string>& words, Step& step) {
   for (const auto& entry : plain) {
     if (command != entry.name) continue;
     step.op = entry.op;
-    return arguments == 0 ? "" : command + " takes no arguments";
+    return arguments == 0 ? "" : std::string(command) + " takes no arguments";
   }
+  constexpr int kAny = std::numeric_limits<int>::min();
   if (command == "level") {
     step.op = Step::Op::Level;
     if (arguments != 2) return "level needs a channel and a level: level I V";
-    if (!ParseInt(words[1], step.index)) return "level: channel '" + words[1] + "' is not a number";
-    if (!ParseInt(words[2], step.value)) return "level: level '" + words[2] + "' is not a number";
-    return "";
+    std::string fault = ParseInt(words[1], step.index, "channel", kAny);
+    if (fault.empty()) fault = ParseInt(words[2], step.value, "level", kAny);
+    return fault.empty() ? "" : "level: " + fault;
   }
   if (command == "mute" || command == "submute") {
+    const std::string name(command);
     step.op = command == "mute" ? Step::Op::Mute : Step::Op::SubMute;
-    if (arguments != 2) return command + " needs a channel and on or off: " + command + " I on|off";
-    if (!ParseInt(words[1], step.index)) return command + ": channel '" + words[1] + "' is not a number";
-    if (words[2] != "on" && words[2] != "off") return command + ": '" + words[2] + "' is neither on nor off";
+    if (arguments != 2) return name + " needs a channel and on or off: " + name + " I on|off";
+    const std::string fault = ParseInt(words[1], step.index, "channel", kAny);
+    if (!fault.empty()) return name + ": " + fault;
+    if (words[2] != "on" && words[2] != "off")
+      return name + ": " + Quoted(words[2]) + " is neither on nor off";
     step.value = words[2] == "on";
     return "";
   }
-  return "unknown command '" + command + "'";
+  return "unknown command " + Quoted(command);
+}
+
+// The reason line cannot be a command, or "": a control byte outside its
+// comment.
+std::string ControlFault(std::string_view command) {
+  for (std::size_t i = 0; i < command.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(command[i]);
+    if (IsControl(byte)) return "control byte " + ControlName(byte) + " at column " + std::to_string(i + 1);
+  }
+  return "";
 }
 
 }  // namespace
 
-Scenario ParseScenario(std::istream& input) {
+Scenario ParseScenario(const std::string& bytes) {
   Scenario scenario;
-  int number = 0;
-  for (std::string line; std::getline(input, line);) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string> words = Words(line);
-    if (words.empty()) continue;
+  std::string_view rest(bytes);
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  if (rest.substr(0, 2) == "\xFF\xFE" || rest.substr(0, 2) == "\xFE\xFF") {
+    scenario.error = "line 1: the file is UTF-16 text; save it as UTF-8 or plain ASCII";
+    return scenario;
+  }
+  for (int number = 1; !rest.empty(); ++number) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view command = line.substr(0, std::min(line.find('#'), line.size()));
+
+    std::string fault = ControlFault(command);
+    const std::vector<std::string_view> words = Words(command);
+    if (fault.empty() && words.empty()) continue;
     Step step{Step::Op::Init, number, "", 0, 0, {}};
-    for (const std::string& word : words) {
-      if (!step.text.empty()) step.text += ' ';
-      step.text += word;
+    if (fault.empty()) {
+      for (const std::string_view word : words) {
+        if (!step.text.empty()) step.text += ' ';
+        step.text += word;
+      }
+      fault = ParseWords(words, step);
     }
-    const std::string fault = ParseWords(words, step);
     if (!fault.empty()) {
       scenario.steps.clear();
       scenario.error = "line " + std::to_string(number) + ": " + fault;

@@ -1,7 +1,6 @@
 #pragma once
 // A scenario: a host session written as plain lines, parsed into steps that
 // the simulator plays in order. The language is described in Scenario.cpp.
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@ struct Scenario {
   std::string error;  // empty when every line is valid; else names the first bad line
 };
 
-// Reads a whole scenario; on the first invalid line it stops with no steps and
-// a message such as "line 3: level needs a channel and a level".
-Scenario ParseScenario(std::istream& input);
+// Parses a whole scenario file's bytes; on the first invalid line it stops
+// with no steps and a message such as "line 3: level needs a channel and a
+// level: level I V".
+Scenario ParseScenario(const std::string& bytes);

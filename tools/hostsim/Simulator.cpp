@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "CrashGuard.h"
+
 namespace {
 
 // Results start in this column, so that a transcript reads as a table.
@@ -23,11 +25,13 @@ std::string AnswerText(std::uint8_t answer) {
 
 }  // namespace
 
-Simulator::Simulator(PluginLibrary& plugin) : plugin_(plugin), array_(nullptr) { host_.Install(); }
+Simulator::Simulator(PluginDll& plugin) : plugin_(plugin), array_(nullptr) { host_.Install(); }
 
 bool Simulator::Play(const std::vector<Step>& steps, std::ostream& out, std::string& error) {
   for (const Step& step : steps) {
-    const std::string line = Run(step, error);
+    std::string line;
+    const std::string command = step.text.substr(0, step.text.find(' '));
+    RunGuarded("line " + std::to_string(step.line) + ": " + command, [&] { line = Run(step, error); });
     if (!error.empty()) {
       error = "line " + std::to_string(step.line) + ": " + error;
       return false;

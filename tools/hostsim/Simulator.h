@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "PluginDll.h"
 #include "Scenario.h"
 #include "support/FakeHost.h"
-#include "support/PluginLibrary.h"
 
 class Simulator {
 public:
   // plugin is the loaded DLL and must outlive the simulator; the host library
   // must already route its entry to FakeHost::Entry.
-  explicit Simulator(PluginLibrary& plugin);
+  explicit Simulator(PluginDll& plugin);
 
   // Plays the steps, printing to out: the command, and for init, check, addref
   // and release what came back. False, with error naming the line, when a step
   // cannot be played (addref or release before the registry holds an object).
+  // Each step runs guarded: a crash in the plug-in ends the process with a
+  // report naming the step (see CrashGuard.h).
   bool Play(const std::vector<Step>& steps, std::ostream& out, std::string& error);
 
 private:
@@ -26,7 +28,7 @@ private:
   std::string Report(const Step& step);
   std::string ArrayText() const;
 
-  PluginLibrary& plugin_;
+  PluginDll& plugin_;
   FakeHost host_;
   FakeIntArray array_;
 };

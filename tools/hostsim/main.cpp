@@ -1,76 +1,92 @@
 // hostsim: a stand-in host that loads the plug-in DLL and plays a scenario
-// against it, printing what the plug-in answers.
-//   hostsim [--dll PATH] SCENARIO
-// PATH and SCENARIO may be Windows paths or, under Wine, Unix ones.
-// Exit status: 0 played, 1 a library would not load, 2 bad usage or scenario.
-#include <fstream>
+// against it, printing what the plug-in answers. See CommandLine.h for its
+// command line and README.md for its exit statuses.
+#include <windows.h>
+
+#include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "CommandLine.h"
+#include "CrashGuard.h"
+#include "DefaultDll.h"
+#include "Files.h"
+#include "PluginDll.h"
+#include "Printable.h"
 #include "Scenario.h"
 #include "Simulator.h"
 #include "support/HostLibrary.h"
-#include "support/PluginLibrary.h"
+#include "support/Module.h"
 
 namespace {
 
-// Wine maps the Unix root to drive Z:, so "/a/b" is "Z:/a/b" to Windows.
-std::string WindowsPath(const std::string& path) { return path.rfind('/', 0) == 0 ? "Z:" + path : path; }
+constexpr int kPlayed = 0;
+constexpr int kNotLoaded = 1;
+constexpr int kBadInput = 2;
 
-int Usage() {
-  std::cerr << "usage: hostsim [--dll PATH] SCENARIO\n"
-               "  PATH: the plug-in DLL (default " HOSTSIM_DEFAULT_DLL
-               ")\n"
-               "  SCENARIO: a file of commands; see tools/hostsim/README.md\n";
-  return 2;
+// One message on standard error, after everything written to standard output.
+int Fail(int status, const std::string& message) {
+  std::cout.flush();
+  std::fflush(stdout);
+  std::cerr << "hostsim: " << message << std::endl;
+  return status;
+}
+
+// The DLL to load: the one named, else the first default that exists.
+std::string ChooseDll(const CommandLine& line, std::string& fault) {
+  if (!line.dll.empty()) return line.dll;
+  std::string tried;
+  for (const std::string& path : DefaultDllCandidates()) {
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return path;
+    tried += (tried.empty() ? "" : " or ") + path;
+  }
+  fault = "no plug-in DLL at " + tried + "; name one with --dll PATH";
+  return "";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dll = HOSTSIM_DEFAULT_DLL;
-  std::string file;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--dll" && i + 1 < argc) {
-      dll = argv[++i];
-    } else if (file.empty() && !arg.empty() && arg[0] != '-') {
-      file = arg;
-    } else {
-      return Usage();
-    }
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (line.help) {
+    std::cout << UsageText();
+    return kPlayed;
   }
-  if (file.empty()) return Usage();
+  if (!line.error.empty()) {
+    std::cerr << "hostsim: " << line.error << "\n" << UsageText();
+    return kBadInput;
+  }
 
-  std::ifstream input(WindowsPath(file));
-  if (!input) {
-    std::cerr << "hostsim: cannot read " << file << "\n";
-    return 2;
-  }
-  const Scenario scenario = ParseScenario(input);
-  if (!scenario.error.empty()) {
-    std::cerr << "hostsim: " << file << ": " << scenario.error << "\n";
-    return 2;
-  }
+  const std::string file = Printable(line.scenario);
+  std::string bytes;
+  const std::string unreadable = ReadFileBytes(WindowsPath(line.scenario), bytes);
+  if (!unreadable.empty()) return Fail(kBadInput, file + ": " + unreadable);
+  const Scenario scenario = ParseScenario(bytes);
+  if (!scenario.error.empty()) return Fail(kBadInput, file + ": " + scenario.error);
+  if (scenario.steps.empty()) std::cerr << "hostsim: " << file << ": note: the scenario has no commands\n";
 
   // The host's library first, as in a real host; the plug-in finds it loaded.
   HostLibrary library;
   if (!library.loaded()) {
-    std::cerr << "hostsim: cannot load the host library with-entry\\Kestrune.dll beside hostsim.exe\n";
-    return 1;
+    const unsigned long code = GetLastError();
+    const std::string path = ProgramFolder() + "with-entry\\Kestrune.dll";
+    std::string ignored;
+    std::string reason = ReadFileBytes(path, ignored, 1);
+    if (reason.empty()) reason = SystemReason(code);
+    return Fail(kNotLoaded, "cannot load the host library " + Printable(path) + ": " + reason);
   }
   library.Install(&FakeHost::Entry);
-  PluginLibrary plugin(WindowsPath(dll).c_str());
-  if (!plugin.loaded()) {
-    std::cerr << "hostsim: cannot load " << dll << " with its exports Init and Check\n";
-    return 1;
-  }
+
+  std::string fault;
+  const std::string dll = ChooseDll(line, fault);
+  if (!fault.empty()) return Fail(kNotLoaded, fault);
+  InstallCrashReport("hostsim: " + file + ": ");
+  PluginDll plugin;
+  RunGuarded("loading " + Printable(dll), [&] { fault = plugin.Load(WindowsPath(dll)); });
+  if (!fault.empty()) return Fail(kNotLoaded, Printable(dll) + ": " + fault);
 
   Simulator simulator(plugin);
   std::string error;
-  if (!simulator.Play(scenario.steps, std::cout, error)) {
-    std::cerr << "hostsim: " << file << ": " << error << "\n";
-    return 2;
-  }
-  return 0;
+  if (!simulator.Play(scenario.steps, std::cout, error)) return Fail(kBadInput, file + ": " + error);
+  return kPlayed;
 }

@@ -1,0 +1,60 @@
+// Plug-ins that go wrong, for hostsim's tests. One source, built once per
+// fault (TEST_PLUGIN_FAULT):
+//   CRASH_IN_INIT    the second Init writes through a null pointer
+//   CRASH_IN_CHECK   Check runs an illegal instruction
+//   CRASH_IN_THREAD  the second Init waits for a thread of its own that
+//                    writes through a null pointer
+//   CRASH_IN_LOAD    the DLL's start-up writes through a null pointer
+//   REFUSE_TO_LOAD   the DLL's start-up fails, so it never loads
+//   INIT_ONLY        exports Init and no Check
+// The array is never touched; it is only passed through.
+#include <windows.h>
+
+#define CRASH_IN_INIT 1
+#define CRASH_IN_CHECK 2
+#define CRASH_IN_THREAD 3
+#define REFUSE_TO_LOAD 4
+#define INIT_ONLY 5
+#define CRASH_IN_LOAD 6
+
+namespace {
+
+int g_inits = 0;
+
+[[maybe_unused]] void WriteThroughNull() { *static_cast<int volatile*>(nullptr) = 1; }
+
+[[maybe_unused]] DWORD WINAPI CrashingThread(void*) {
+  WriteThroughNull();
+  return 0;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) void Init(void*) {
+  if (++g_inits < 2) return;
+#if TEST_PLUGIN_FAULT == CRASH_IN_INIT
+  WriteThroughNull();
+#elif TEST_PLUGIN_FAULT == CRASH_IN_THREAD
+  HANDLE thread = CreateThread(nullptr, 0, &CrashingThread, nullptr, 0, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+#endif
+}
+
+#if TEST_PLUGIN_FAULT != INIT_ONLY
+extern "C" __declspec(dllexport) unsigned char Check(void*) {
+#if TEST_PLUGIN_FAULT == CRASH_IN_CHECK
+  __builtin_trap();
+#endif
+  return 0;
+}
+#endif
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
+#if TEST_PLUGIN_FAULT == REFUSE_TO_LOAD
+  if (reason == DLL_PROCESS_ATTACH) return FALSE;
+#elif TEST_PLUGIN_FAULT == CRASH_IN_LOAD
+  if (reason == DLL_PROCESS_ATTACH) WriteThroughNull();
+#endif
+  (void)reason;
+  return TRUE;
+}
