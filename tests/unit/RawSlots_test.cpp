@@ -204,7 +204,8 @@ protected:
     g_log = nullptr;
   }
 
-  // Runs Init and keeps what it handed over; the log is cleared.
+  // Runs Init and keeps what it handed over; the log is cleared. Fails fatally
+  // when Init handed over no table.
   void Start(std::vector<RawChannel> channels) {
     host.volume.channels = std::move(channels);
     Init(array.AsArray());
@@ -243,7 +244,7 @@ TEST_F(RawSlots, InitCallsTheListedPlacesInOrder) {
 }
 
 TEST_F(RawSlots, CheckCopiesThroughTheListedPlaces) {
-  Start({{10, 0, 0}, {40, 1, 0}});
+  ASSERT_NO_FATAL_FAILURE(Start({{10, 0, 0}, {40, 1, 0}}));
   EXPECT_FALSE(Check(array.AsArray()));
   EXPECT_TRUE(log.empty());
   Place<VolumeFn>(callback(), 0)(callback(), 0, 15);
@@ -254,7 +255,7 @@ TEST_F(RawSlots, CheckCopiesThroughTheListedPlaces) {
 
 // Places 0, 1 and 2 of the callback: ChangeVolume, ChangeMute, ChangeSubMute.
 TEST_F(RawSlots, ReportsThroughTheCallbacksPlaces) {
-  Start({{30, 0, 0}, {20, 0, 0}});
+  ASSERT_NO_FATAL_FAILURE(Start({{30, 0, 0}, {20, 0, 0}}));
   const struct {
     int place;
     int index;
@@ -277,7 +278,7 @@ TEST_F(RawSlots, ReportsThroughTheCallbacksPlaces) {
 
 // Places 0 and 1 of the IInterface the registry receives: AddRef, Release.
 TEST_F(RawSlots, RegistryReceivesTheInterfacePart) {
-  Start({{10, 0, 0}});
+  ASSERT_NO_FATAL_FAILURE(Start({{10, 0, 0}}));
   EXPECT_NE(callback(), object()) << "the IInterface part is a sub-object of its own";
   EXPECT_EQ(1, Place<CountFn>(object(), 0)(object()));
   EXPECT_EQ(1, Place<CountFn>(object(), 0)(object()));
