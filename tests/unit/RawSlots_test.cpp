@@ -182,6 +182,8 @@ Fn Place(void* object, int place) {
 using CountFn = int(RAW_METHOD*)(void* self);
 using VolumeFn = void(RAW_METHOD*)(void* self, int index, int volume);
 using MuteFn = void(RAW_METHOD*)(void* self, int index, std::uint8_t mute);
+// A one-byte bool passed in a full 32-bit slot, garbage above the byte.
+using WideMuteFn = void(RAW_METHOD*)(void* self, int index, std::uint32_t mute);
 
 class RawSlots : public testing::Test {
 protected:
@@ -273,6 +275,25 @@ TEST_F(RawSlots, ReportsThroughTheCallbacksPlaces) {
     }
     EXPECT_TRUE(Check(array.AsArray())) << "place " << step.place;
     EXPECT_EQ(step.levels, array.values) << "place " << step.place << " on channel " << step.index;
+  }
+}
+
+// Only the low byte of a mute argument's slot counts.
+TEST_F(RawSlots, MuteArgumentsCountOnlyTheirLowByte) {
+  ASSERT_NO_FATAL_FAILURE(Start({{30, 0, 0}, {20, 0, 0}}));
+  const struct {
+    int place;
+    int index;
+    std::uint32_t mute;
+    std::vector<int> levels;
+  } steps[] = {
+      {1, 0, 0xABCDEF01, {-30, 20}}, {1, 0, 0xABCDEF00, {30, 20}}, {2, 1, 0x12345600, {30, 20}},
+      {2, 1, 0x000000FF, {30, -20}}, {1, 1, 0x00010000, {30, 20}},
+  };
+  for (const auto& step : steps) {
+    Place<WideMuteFn>(callback(), step.place)(callback(), step.index, step.mute);
+    EXPECT_TRUE(Check(array.AsArray()));
+    EXPECT_EQ(step.levels, array.values) << "place " << step.place << " with " << std::hex << step.mute;
   }
 }
 
