@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "level/SyncPoint.h"
+
 namespace {
 
 int Magnitude(int v) { return v < 0 ? Negate(v) : v; }
@@ -24,12 +26,13 @@ int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) 
 // atomic read-modify-write would guarantee it anywhere, at a locked
 // instruction per report. A report for an index outside the table, or after
 // Release (which empties it), is ignored.
-void VolChange::Report(int index, int (*rule)(int, int), int arg) {
+void VolChange::Report(int index, int (*pRule)(int, int), int arg) {
   if (static_cast<unsigned>(index) >= static_cast<unsigned>(nCount)) [[unlikely]] {
     return;
   }
   std::atomic_ref<int> level(pVolume[index]);
-  level.store(rule(level.load(std::memory_order_relaxed), arg), std::memory_order_relaxed);
+  level.store(pRule(level.load(std::memory_order_relaxed), arg), std::memory_order_relaxed);
+  FADEWATCH_SYNC_POINT(SyncPoint::ReportStored);
   std::atomic_ref<bool>(bChange).store(true, std::memory_order_release);
 }
 
@@ -40,9 +43,9 @@ void VolChange::ChangeSubMute(int index, ByteBool mute) { Report(index, SubMuteR
 int VolChange::AddRef() { return 1; }
 
 int VolChange::Release() {
-  int* levels = pVolume;
+  int* pLevels = pVolume;
   pVolume = nullptr;
   nCount = 0;
-  std::free(levels);
+  std::free(pLevels);
   return 0;
 }

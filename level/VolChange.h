@@ -26,7 +26,7 @@ public:
   int nCount;    // channels in pVolume (0 after Release); reports at other indexes are ignored
 
 private:
-  void Report(int index, int (*rule)(int stored, int arg), int arg);
+  void Report(int index, int (*pRule)(int stored, int arg), int arg);
 };
 
 // Two's-complement negation that wraps at INT_MIN, as the host's own

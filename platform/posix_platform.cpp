@@ -2,6 +2,7 @@
 // A library "Name" is the shared object "Name.so", matched by its soname among
 // those already loaded.
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,16 +15,37 @@ HMODULE GetModuleHandleA(const char* moduleName) {
   char file[256];
   const int length = std::snprintf(file, sizeof file, "%s.so", moduleName);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof file) return nullptr;
-  void* handle = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
+  void* hModule = dlopen(file, RTLD_NOW | RTLD_NOLOAD);
   // RTLD_NOLOAD still counts a reference; give it back so the library's
   // owner alone decides when it is unloaded, as on Windows.
-  if (handle != nullptr) dlclose(handle);
-  return handle;
+  if (hModule != nullptr) dlclose(hModule);
+  return hModule;
 }
 
-FARPROC GetProcAddress(HMODULE module, const char* procName) {
-  if (module == nullptr || procName == nullptr) return nullptr;
-  return reinterpret_cast<FARPROC>(dlsym(module, procName));
+FARPROC GetProcAddress(HMODULE hModule, const char* procName) {
+  if (hModule == nullptr || procName == nullptr) return nullptr;
+  return reinterpret_cast<FARPROC>(dlsym(hModule, procName));
+}
+
+int GetModuleHandleExA(unsigned long flags, const char* moduleName, HMODULE* phModule) {
+  if (phModule == nullptr) return 0;
+  *phModule = nullptr;
+  if ((flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) == 0 || moduleName == nullptr) return 0;
+  Dl_info info;
+  link_map* pMap = nullptr;
+  if (dladdr1(moduleName, &info, reinterpret_cast<void**>(&pMap), RTLD_DL_LINKMAP) == 0 || pMap == nullptr) {
+    return 0;
+  }
+  // The main program (a link map without a name) is never unloaded. A shared
+  // object found again keeps the reference taken, as on Windows; RTLD_NODELETE
+  // is the pin.
+  if (pMap->l_name == nullptr || pMap->l_name[0] == '\0') {
+    *phModule = dlopen(nullptr, RTLD_NOW);
+  } else {
+    const int pin = (flags & GET_MODULE_HANDLE_EX_FLAG_PIN) != 0 ? RTLD_NODELETE : 0;
+    *phModule = dlopen(pMap->l_name, RTLD_NOW | RTLD_NOLOAD | pin);
+  }
+  return *phModule != nullptr ? 1 : 0;
 }
 
 void OutputDebugStringA(const char* text) {

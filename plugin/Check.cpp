@@ -1,25 +1,27 @@
 #include <atomic>
 
+#include "level/SyncPoint.h"
 #include "plugin/exports.h"
 
 namespace {
 
 // The changed path, kept out of line so the no-change path stays a load and a
 // test with nothing to save.
-[[gnu::noinline]] bool CopyLevels(VolChange& table, IIntArray* array) {
+[[gnu::noinline]] bool CopyLevels(VolChange* pTable, IIntArray* array) {
   // No array, or no levels since Release: the change stays pending.
-  if (array == nullptr || table.pVolume == nullptr) return false;
+  if (array == nullptr || pTable->pVolume == nullptr) return false;
   // Lowered before the copy, so a report landing during the copy raises it
   // again and reaches the array on the next Check. Acquire pairs with the
   // reports' release: the levels read below are at least those flagged.
-  if (!std::atomic_ref<bool>(table.bChange).exchange(false, std::memory_order_acquire)) return false;
-  for (int i = 0; i < array->GetSize() && i < table.nCount; ++i) {
-    int* element = array->GetPtr(i);
+  if (!std::atomic_ref<bool>(pTable->bChange).exchange(false, std::memory_order_acquire)) return false;
+  FADEWATCH_SYNC_POINT(SyncPoint::CheckLowered);
+  for (int i = 0; i < array->GetSize() && i < pTable->nCount; ++i) {
+    int* pElement = array->GetPtr(i);
     // The table is read after the host's call, which may have released it.
-    if (element == nullptr || i >= table.nCount) [[unlikely]] {
+    if (pElement == nullptr || i >= pTable->nCount) [[unlikely]] {
       continue;
     }
-    *element = std::atomic_ref<int>(table.pVolume[i]).load(std::memory_order_relaxed);
+    *pElement = std::atomic_ref<int>(pTable->pVolume[i]).load(std::memory_order_relaxed);
   }
   return true;
 }
@@ -30,12 +32,12 @@ namespace {
 // instructions are then fetched in one go wherever the linker puts it.
 extern "C" [[gnu::aligned(64)]] bool Check(IIntArray* array) noexcept {
   // Acquire pairs with Init's release, for a host that polls on another thread.
-  VolChange* table = std::atomic_ref<VolChange*>(g_pVolChange).load(std::memory_order_acquire);
-  if (table == nullptr) [[unlikely]] {
+  VolChange* pTable = std::atomic_ref<VolChange*>(g_pVolChange).load(std::memory_order_acquire);
+  if (pTable == nullptr) [[unlikely]] {
     return false;
   }
-  if (!std::atomic_ref<bool>(table->bChange).load(std::memory_order_relaxed)) [[likely]] {
+  if (!std::atomic_ref<bool>(pTable->bChange).load(std::memory_order_relaxed)) [[likely]] {
     return false;
   }
-  return CopyLevels(*table, array);
+  return CopyLevels(pTable, array);
 }

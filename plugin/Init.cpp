@@ -5,10 +5,37 @@
 #include "host/IVolumeControl.h"
 #include "platform/platform.h"
 #include "plugin/GetOrvoIF.h"
+#include "plugin/KeepLoaded.h"
 #include "plugin/NewTable.h"
 #include "plugin/exports.h"
 
 constinit VolChange* g_pVolChange = nullptr;
+
+namespace {
+
+// Init's fill of one channel of the table, while the table still holds it:
+// the host may release the table from inside any of its own calls, and may
+// report a change on the channel from inside them too.
+void StoreLevel(VolChange* pTable, int i, int v) {
+  if (i < pTable->nCount) [[likely]] {
+    std::atomic_ref<int>(pTable->pVolume[i]).store(v, std::memory_order_relaxed);
+  }
+}
+
+// Marks the channel muted: negative in magnitude, so that a report made while
+// the host answered the mute questions keeps its level, and one already muted
+// stays muted. A compare-and-swap, so that a report from another thread at
+// that moment is not overwritten either.
+void MarkMuted(VolChange* pTable, int i) {
+  if (i < pTable->nCount) [[likely]] {
+    std::atomic_ref<int> level(pTable->pVolume[i]);
+    int stored = level.load(std::memory_order_relaxed);
+    while (stored > 0 && !level.compare_exchange_weak(stored, Negate(stored), std::memory_order_relaxed)) {
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" void Init(IIntArray* array) noexcept {
   if (array == nullptr) return;
@@ -35,26 +62,26 @@ extern "C" void Init(IIntArray* array) noexcept {
 
   // Made before the host sees any of it, so that a failed allocation changes
   // nothing: neither the array, nor g_pVolChange, nor what the host holds.
-  VolChange* table = NewTable(count);
-  if (table == nullptr) return;
+  VolChange* pTable = NewTable(count);
+  if (pTable == nullptr) return;
 
   int dims = count;  // the host's to read during the call; the fill keeps to count
   array->Alloc(&dims, 1);
-  std::atomic_ref<VolChange*>(g_pVolChange).store(table, std::memory_order_release);
-  pRegistry->AddInterface(table);
-  pVolumeControl->SetChangeVolumeCallback(table);
+  std::atomic_ref<VolChange*>(g_pVolChange).store(pTable, std::memory_order_release);
+  // The host is about to hold the table, whose vtables live in this module.
+  KeepLoaded();
+  pRegistry->AddInterface(pTable);
+  pVolumeControl->SetChangeVolumeCallback(pTable);
 
-  // From here the host may report changes from another thread: a report for a
-  // channel not yet filled is overwritten by the fill, its raised flag stays.
+  // From here the host may report changes, from inside its calls below or
+  // from another thread: a report for a channel not yet filled is overwritten
+  // by the fill, one made once its level is stored stays; its raised flag
+  // stays either way.
   for (int i = 0; i < count; ++i) {
-    int* element = array->GetPtr(i);
+    int* pElement = array->GetPtr(i);
     const int v = pVolumeControl->GetVolume(i);
-    if (element != nullptr) *element = v;
-    const bool muted = pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i);
-    // Stored after the host's answers, while the table still has its levels:
-    // the host may release them from inside one of its own calls.
-    if (i < table->nCount) [[likely]] {
-      std::atomic_ref<int>(table->pVolume[i]).store(muted ? Negate(v) : v, std::memory_order_relaxed);
-    }
+    if (pElement != nullptr) *pElement = v;  // the plain level, never negated
+    StoreLevel(pTable, i, v);
+    if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) MarkMuted(pTable, i);
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The real plug-in DLL in a host of ours: the tests' host library, its entry
 // routed to a FakeHost, then the DLL loaded from the path the build gives
-// (FADEWATCH_DLL). Each test loads the DLL afresh, so its globals start clean
-// even when several tests share a process.
+// (FADEWATCH_DLL). The DLL keeps itself loaded from its first Init to the end
+// of the process, globals and all, so each case runs in a process of its own
+// (one CTest test per case).
 #include <gtest/gtest.h>
 
 #include "support/FakeHost.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DllFixture.h"
+#include "support/FlagReportCases.h"
 
 namespace {
 
@@ -104,6 +105,18 @@ TEST_F(Session, ASecondInitTakesOverAndTheFirstTableLivesOn) {
   callback()->ChangeMute(0, 1);
   EXPECT_EQ(1, plugin.Check(&array)) << "releasing the first table leaves the second alone";
   EXPECT_EQ((std::vector<int>{-7, -6}), array.values);
+}
+
+TEST_F(Session, AReportMadeWhileTheHostAnswersTheMuteQuestionsIsKept) {
+  for (const FlagReportCase& c : kFlagReportCases) {
+    SCOPED_TRACE(c.name);
+    host.volume.SetChannels(FlagReportChannels());
+    ReportDuringFlags(host, c);
+    plugin.Init(&array);
+    EXPECT_EQ((std::vector<int>{10, 40, 0, 25, 7}), array.values) << "the array gets the plain levels";
+    EXPECT_EQ(1, plugin.Check(&array));
+    EXPECT_EQ(Delivered(c), array.values);
+  }
 }
 
 }  // namespace

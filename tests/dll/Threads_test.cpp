@@ -2,6 +2,8 @@
 // hammer the table on disjoint channels while a poller calls Check. Once they
 // stop, one more Check leaves the array holding exactly what the last reports
 // imply, by the tests' model of a channel. Bounded in iterations and in time.
+// And a report from another thread while Init's fill waits for the host to
+// answer a mute question.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -11,6 +13,7 @@
 
 #include "DllFixture.h"
 #include "support/ChannelModel.h"
+#include "support/FlagReportCases.h"
 
 namespace {
 
@@ -141,6 +144,52 @@ TEST_F(Threads, ReportsFromOtherThreadsDuringChecksAreNeverLost) {
   for (const Reporter& r : reporters) reports += r.reports;
   std::printf("%d rounds, %d reports from %d threads, %d polls, %d with changes\n", rounds, reports,
               kReporters, poller.polls, poller.changes);
+}
+
+// A host thread that sends one report when the fill's host thread asks it to,
+// and says when it is done: the fill's thread waits inside IsMute or
+// IsSubMute meanwhile.
+struct FlagReporter {
+  const FlagReportCase* pCase = nullptr;
+  IChangeVolumeCallback* callback = nullptr;
+  HANDLE hGo = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE hDone = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  ~FlagReporter() {
+    CloseHandle(hGo);
+    CloseHandle(hDone);
+  }
+};
+
+// [reporter thread] One report, when told.
+DWORD WINAPI RunFlagReporter(void* arg) {
+  FlagReporter& r = *static_cast<FlagReporter*>(arg);
+  if (WaitForSingleObject(r.hGo, 10000) != WAIT_OBJECT_0) return 1;  // never asked
+  SendReport(*r.pCase, r.callback);
+  SetEvent(r.hDone);
+  return 0;
+}
+
+TEST_F(Threads, AReportFromAnotherThreadWhileTheFillAsksTheFlagsIsKept) {
+  for (const FlagReportCase& c : kFlagReportCases) {
+    SCOPED_TRACE(c.name);
+    FlagReporter reporter;
+    reporter.pCase = &c;
+    HANDLE hThread = CreateThread(nullptr, 0, RunFlagReporter, &reporter, 0, nullptr);
+    auto during = [&](int index) {
+      if (index != c.channel) return;
+      reporter.callback = host.volume.callback;
+      SetEvent(reporter.hGo);
+      ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reporter.hDone, 10000));
+    };
+    host.volume.onIsMute = c.duringSubMute ? std::function<void(int)>() : during;
+    host.volume.onIsSubMute = c.duringSubMute ? std::function<void(int)>(during) : nullptr;
+    host.volume.SetChannels(FlagReportChannels());
+    plugin.Init(&array);
+    WaitForSingleObject(hThread, INFINITE);
+    CloseHandle(hThread);
+    EXPECT_EQ(1, plugin.Check(&array));
+    EXPECT_EQ(Delivered(c), array.values);
+  }
 }
 
 }  // namespace

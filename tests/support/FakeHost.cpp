@@ -78,11 +78,13 @@ int FakeVolumeControl::GetVolume(int index) {
 
 ByteBool FakeVolumeControl::IsMute(int index) {
   log_->push_back("volume.IsMute(" + std::to_string(index) + ")");
+  if (onIsMute) onIsMute(index);
   return At(index).mute;
 }
 
 ByteBool FakeVolumeControl::IsSubMute(int index) {
   log_->push_back("volume.IsSubMute(" + std::to_string(index) + ")");
+  if (onIsSubMute) onIsSubMute(index);
   return At(index).subMute;
 }
 

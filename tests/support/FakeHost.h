@@ -61,6 +61,8 @@ public:
   // Run inside the named call, after it is logged: a host reporting changes
   // while Init is under way.
   std::function<void(int index)> onGetVolume;
+  std::function<void(int index)> onIsMute;
+  std::function<void(int index)> onIsSubMute;
   std::function<void()> onSetCallback;
 
   void SetChannels(std::vector<FakeChannel> list);

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "support/DebugCapture.h"
+#include "support/FlagReportCases.h"
 #include "support/MissingInterfaceCases.h"
 #include "support/PluginFixture.h"
 #ifdef FADEWATCH_FAILING_ALLOC
@@ -87,6 +88,18 @@ TEST_F(InitTest, AReportDuringTheFillSurvivesOnlyForChannelsAlreadyFilled) {
   EXPECT_TRUE(g_pVolChange->bChange);
   EXPECT_TRUE(Check(&array));
   EXPECT_EQ((std::vector<int>{77, 20, 30}), array.values);
+}
+
+TEST_F(InitTest, KeepsAReportMadeWhileTheHostAnswersTheMuteQuestions) {
+  for (const FlagReportCase& c : kFlagReportCases) {
+    SCOPED_TRACE(c.name);
+    host.volume.SetChannels(FlagReportChannels());
+    ReportDuringFlags(host, c);
+    Init(&array);
+    EXPECT_EQ((std::vector<int>{10, 40, 0, 25, 7}), array.values) << "the array gets the plain levels";
+    EXPECT_TRUE(Check(&array));
+    EXPECT_EQ(Delivered(c), array.values);
+  }
 }
 
 TEST_F(InitTest, ASecondInitMakesAFreshTableAndLeavesTheFirstAlive) {

@@ -1,0 +1,3 @@
+#include "level/SyncPoint.h"
+
+void (*g_pSyncPointHook)(SyncPoint point) = nullptr;

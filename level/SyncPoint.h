@@ -1,0 +1,24 @@
+#pragma once
+// Seams at the places where a change report and a Check are ordered against
+// each other, so that a test can make the competing call at exactly that
+// moment. Only test builds define FADEWATCH_SYNC_POINTS; everywhere else,
+// the DLL and the benchmarks included, a sync point compiles to nothing.
+#ifdef FADEWATCH_SYNC_POINTS
+
+enum class SyncPoint {
+  ReportStored,  // a report has stored its level and not yet raised the flag
+  CheckLowered,  // Check has lowered the flag and not yet copied a level
+};
+
+// [test thread] Called at each sync point on the thread that reaches it, when
+// set; the test sets it and clears it again.
+extern void (*g_pSyncPointHook)(SyncPoint point);
+
+#define FADEWATCH_SYNC_POINT(point)                           \
+  do {                                                        \
+    if (g_pSyncPointHook != nullptr) g_pSyncPointHook(point); \
+  } while (false)
+
+#else
+#define FADEWATCH_SYNC_POINT(point) static_cast<void>(0)
+#endif

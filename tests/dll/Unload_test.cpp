@@ -1,0 +1,112 @@
+// A host that unloads the plug-in with FreeLibrary while it still holds a
+// table, then loads it again; and a plug-in that never handed a table over,
+// which unloads for real. Each case in a process of its own: a pinned module
+// stays for the rest of the process.
+#define WIN32_LEAN_AND_MEAN
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+
+#include "support/FakeHost.h"
+#include "support/HostLibrary.h"
+
+namespace {
+
+class Unload : public testing::Test {
+protected:
+  using InitFn = void (*)(IIntArray* array);
+  using CheckFn = std::uint8_t (*)(IIntArray* array);
+
+  Unload() {
+    library.Install(&FakeHost::Entry);
+    host.Install();
+  }
+
+  // Loads the plug-in and finds its exports; null when it does not load.
+  HMODULE Load() {
+    HMODULE hPlugin = LoadLibraryA(FADEWATCH_DLL);
+    init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(hPlugin, "Init")));
+    check = reinterpret_cast<CheckFn>(reinterpret_cast<void*>(GetProcAddress(hPlugin, "Check")));
+    return init != nullptr && check != nullptr ? hPlugin : nullptr;
+  }
+
+  static bool Loaded() { return GetModuleHandleA("Fadewatch.dll") != nullptr; }
+
+  HostLibrary library;
+  FakeHost host;
+  FakeIntArray array{&host.log};
+  InitFn init = nullptr;
+  CheckFn check = nullptr;
+};
+
+TEST_F(Unload, TheTablesTheHostHoldsOutliveFreeLibraryAndALoadAgainGetsTheSameModule) {
+  ASSERT_FALSE(Loaded());
+  HMODULE hFirst = Load();
+  ASSERT_NE(nullptr, hFirst) << FADEWATCH_DLL;
+  host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}, {30, 0, 0}});
+  init(&array);
+  ASSERT_EQ(1u, host.registry.added.size());
+  IChangeVolumeCallback* first = host.volume.callback;
+  IInterface* firstObject = host.registry.added[0];
+  CheckFn firstCheck = check;
+
+  ASSERT_TRUE(FreeLibrary(hFirst));
+  EXPECT_TRUE(Loaded()) << "the module stays while the host holds its tables";
+  first->ChangeVolume(2, 71);
+  first->ChangeMute(0, 1);
+  first->ChangeSubMute(1, 0);
+  EXPECT_EQ(1, firstCheck(&array));
+  EXPECT_EQ((std::vector<int>{-10, -20, 71}), array.values);
+  EXPECT_EQ(1, firstObject->AddRef());
+  EXPECT_EQ(0, firstObject->Release());
+
+  HMODULE hSecond = Load();
+  ASSERT_NE(nullptr, hSecond);
+  EXPECT_EQ(hFirst, hSecond) << "the same, still-loaded module";
+  host.volume.SetChannels({{40, 0, 0}, {50, 0, 0}});
+  init(&array);
+  ASSERT_EQ(2u, host.registry.added.size());
+  host.volume.callback->ChangeVolume(1, 55);
+  first->ChangeVolume(0, 5);  // the first table, released: reached, and ignored
+  EXPECT_EQ(1, check(&array));
+  EXPECT_EQ((std::vector<int>{40, 55}), array.values);
+  EXPECT_TRUE(FreeLibrary(hSecond));
+  EXPECT_TRUE(Loaded());
+}
+
+// Init calls that hand the host no table: the module is not kept.
+struct NoHandover {
+  const char* name;
+  bool entryAnswers;
+  bool giveVolume;
+  bool withArray;
+};
+
+void PrintTo(const NoHandover& c, std::ostream* os) { *os << c.name; }
+
+class UnloadWithoutHandover : public Unload, public testing::WithParamInterface<NoHandover> {};
+
+TEST_P(UnloadWithoutHandover, FreeLibraryUnloadsThePlugin) {
+  const NoHandover& c = GetParam();
+  host.entryAnswers = c.entryAnswers;
+  host.giveVolume = c.giveVolume;
+  host.volume.SetChannels({{10, 0, 0}});
+  HMODULE hPlugin = Load();
+  ASSERT_NE(nullptr, hPlugin) << FADEWATCH_DLL;
+  init(c.withArray ? &array : nullptr);
+  EXPECT_TRUE(host.registry.added.empty());
+  ASSERT_TRUE(FreeLibrary(hPlugin));
+  EXPECT_FALSE(Loaded());
+}
+
+constexpr NoHandover kNoHandovers[] = {
+    {"LookupFails", false, true, true},
+    {"NoVolumeControl", true, false, true},
+    {"NoArray", true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Init, UnloadWithoutHandover, testing::ValuesIn(kNoHandovers),
+                         [](const testing::TestParamInfo<NoHandover>& info) { return info.param.name; });
+
+}  // namespace
