@@ -33,6 +33,8 @@ LevelModel::InitOutcome LevelModel::Init(const InitHost& host, ModelArray* array
     if (host.roomForTable) {
       SizeArray(count);
       const std::size_t t = CreateTable(count);
+      // Here the plug-in also keeps its own module loaded from then on, once
+      // per process: nothing this host can see.
       HandOverInterface();
       HandOverCallback();
       for (int i = 0; i < count; ++i) FillChannel(t, i, host.channels[static_cast<std::size_t>(i)]);
