@@ -3,9 +3,10 @@
 // it should have done: libFuzzer then keeps the input that led there.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-[[noreturn]] inline void Fail(const char* what) {
-  std::fprintf(stderr, "fadewatch_fuzz: %s\n", what);
+[[noreturn]] inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "fadewatch_fuzz: %s\n", what.c_str());
   std::abort();
 }
 

@@ -35,11 +35,12 @@ int* FuzzArray::GetPtr(int index) {
 }
 
 void FuzzArray::Alloc(const int* dims, int numDims) {
+  Hook(hooks, HostCall::Alloc, numDims > 0 ? dims[0] : -1);
   ++allocs;
   allocDims = numDims;
   allocSize = numDims > 0 ? dims[0] : -1;
   values.clear();
-  for (int i = 0; i < allocSize; ++i) values.push_back(Leftover(i));
+  for (int i = 0; i < allocSize; ++i) values.push_back(LeftoverElement(i));
   // A host that takes the const for a hint.
   if (scribble && numDims > 0) *const_cast<int*>(dims) = *scribble;
 }
@@ -57,7 +58,10 @@ void FuzzVolumeControl::Serve(int count, std::vector<HostChannel> channels) {
   questions.assign(channels_.size(), Questions{});
 }
 
-int FuzzVolumeControl::GetVolumeCount() { return count_; }
+int FuzzVolumeControl::GetVolumeCount() {
+  Hook(hooks, HostCall::GetVolumeCount, 0);
+  return count_;
+}
 
 const HostChannel& FuzzVolumeControl::At(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= channels_.size()) {
@@ -100,10 +104,12 @@ void FuzzRegistry::AddInterface(IInterface* object) {
 
 void* FuzzHost::FindInterface(const GUID* iid) {
   if (Same(iid, IID_IVolumeControl)) {
+    Hook(hooks, HostCall::FindVolumeControl, 0);
     wanted.push_back(Wanted::VolumeControl);
     return giveVolume ? static_cast<IVolumeControl*>(&volume) : nullptr;
   }
   if (Same(iid, IID_IInterfaceRegistry)) {
+    Hook(hooks, HostCall::FindRegistry, 0);
     wanted.push_back(Wanted::Registry);
     return giveRegistry ? static_cast<IInterfaceRegistry*>(&registry) : nullptr;
   }
@@ -115,6 +121,7 @@ void FuzzHost::Install(FuzzHost* host) { g_host = host; }
 void* FuzzHost::Entry(const GUID* iid) {
   FuzzHost* host = g_host;
   if (host == nullptr) Fail("the host library's entry called with no host installed");
+  Hook(host->hooks, HostCall::Entry, 0);
   ++host->entryCalls;
   Expect(Same(iid, IID_IHostInterface), "asked the host library's entry for something else than the host");
   return host->entryAnswers ? static_cast<IHostInterface*>(host) : nullptr;

@@ -1,21 +1,23 @@
 #pragma once
 // A host whose every answer the fuzzer chooses: the four host interfaces over
-// plain data, keeping no log, only what the fuzzer checks afterwards. Calls
-// the plug-in must never make (the placeholders, indexes outside the count)
-// end the run. Each part may call back into the plug-in from inside its
-// calls through the hooks it points to (null for none). [fuzzing thread]
+// plain data, keeping only what the fuzzer checks afterwards. Calls the
+// plug-in must never make (the placeholders, indexes outside the count) end
+// the run. Each part tells the hooks it points to (null for none) of every
+// call it takes, and may call back into the plug-in from there. [fuzzing thread]
 #include <optional>
 #include <vector>
 
 #include "HostHooks.h"
+#include "HostScript.h"
 #include "host/IHostInterface.h"
 #include "host/IIntArray.h"
 #include "host/IInterfaceRegistry.h"
 #include "host/IVolumeControl.h"
 
-// The host's array: its elements, and every hole-th element hidden (GetPtr
-// answers null for it) when hole is above zero. Alloc sizes it by dims[0]
-// and then, when scribble holds a value, writes it through dims.
+// The host's array: its elements, and the elements HiddenElement names
+// hidden (GetPtr answers null for them). Alloc sizes it by dims[0], each
+// element a LeftoverElement, and then, when scribble holds a value, writes it
+// through dims.
 class FuzzArray final : public IIntArray {
 public:
   void Unused1() override;
@@ -26,10 +28,7 @@ public:
   void Unused6() override;
   void Alloc(const int* dims, int numDims) override;
 
-  // Element i of a fresh array before anyone writes to it: a value no
-  // level is likely to have, different for each element.
-  static int Leftover(int i) { return 0x5A5A0000 ^ i; }
-  bool Hidden(int i) const { return hole > 0 && i % hole == hole - 1; }
+  bool Hidden(int i) const { return HiddenElement(hole, i); }
 
   long Calls() const { return sizes + ptrs + allocs; }
 
@@ -42,12 +41,6 @@ public:
   long allocs = 0;
   int allocSize = -1;  // dims[0] and numDims of the latest Alloc
   int allocDims = -1;
-};
-
-struct HostChannel {
-  int level = 0;
-  ByteBool mute = 0;     // any nonzero byte is true
-  ByteBool subMute = 0;  // likewise
 };
 
 class FuzzVolumeControl final : public IVolumeControl {
@@ -108,6 +101,7 @@ public:
 
   FuzzVolumeControl volume;
   FuzzRegistry registry;
+  HostHooks* hooks = nullptr;  // for the entry and FindInterface
   bool entryAnswers = true;
   bool giveVolume = true;    // FindInterface answers null for it when false
   bool giveRegistry = true;  // likewise

@@ -7,6 +7,7 @@ void HostHooks::Add(HostCall call, long at, std::function<void()> action) {
 }
 
 void HostHooks::Run(HostCall call, long at) {
+  if (watcher_) watcher_(call, at);
   // Taken out before any runs, so that each runs once.
   std::vector<Waiting> due;
   for (auto it = waiting_.begin(); it != waiting_.end();) {

@@ -1,24 +1,29 @@
 #pragma once
 // What the host does from inside its own calls: actions that wait for one
 // call of the host's, each run once inside that call, before it answers (and
-// after the host has taken the table, for the two calls that hand it over).
-// The host's parts hold a pointer to one of these and tell it of every such
-// call they take. [fuzzing thread]
+// after the host has taken the table, for the two calls that hand it over);
+// and a watcher told of every call first, before any action. The host's
+// parts hold a pointer to one of these and tell it of every call they take.
+// [fuzzing thread]
 #include <functional>
 #include <vector>
 
-// The host's calls from inside which it may call back into the plug-in.
-enum class HostCall { AddInterface, SetChangeVolumeCallback, GetPtr, GetVolume, IsMute, IsSubMute, GetSize };
+#include "HostScript.h"
 
 class HostHooks {
 public:
-  // at: the channel or element the call is about, for GetSize the how-manyth
-  // call of the array's life (from 0); 0 for the two handovers.
+  // at: as Seen has it.
   void Add(HostCall call, long at, std::function<void()> action);
-  // Runs, in the order added, the actions waiting for this call, and drops them.
+  // Tells the watcher, then runs, in the order added, the actions waiting
+  // for this call, and drops them.
   void Run(HostCall call, long at);
-  // Drops the actions whose call never came.
-  void Clear() { waiting_.clear(); }
+  // Sets the watcher (empty for none).
+  void Watch(std::function<void(HostCall, long)> watcher) { watcher_ = std::move(watcher); }
+  // Drops the actions whose call never came, and the watcher.
+  void Clear() {
+    waiting_.clear();
+    watcher_ = nullptr;
+  }
 
 private:
   struct Waiting {
@@ -27,4 +32,5 @@ private:
     std::function<void()> action;
   };
   std::vector<Waiting> waiting_;
+  std::function<void(HostCall, long)> watcher_;
 };

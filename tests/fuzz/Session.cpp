@@ -50,23 +50,31 @@ void UseLibrary(Library wanted) {
   current = wanted;
 }
 
-std::string Message(const char* condition, const char* where) {
-  return std::string("\x81\xA1") + "ERROR - " + condition + " - " + where + "\n";
+const char* Name(HostCall call) {
+  switch (call) {
+    case HostCall::AddInterface: return "AddInterface";
+    case HostCall::SetChangeVolumeCallback: return "SetChangeVolumeCallback";
+    case HostCall::GetPtr: return "GetPtr";
+    case HostCall::GetVolume: return "GetVolume";
+    case HostCall::IsMute: return "IsMute";
+    case HostCall::IsSubMute: return "IsSubMute";
+    case HostCall::GetSize: return "GetSize";
+    case HostCall::Entry: return "GetInterface";
+    case HostCall::FindVolumeControl: return "FindInterface(volume control)";
+    case HostCall::FindRegistry: return "FindInterface(registry)";
+    case HostCall::GetVolumeCount: return "GetVolumeCount";
+    case HostCall::Alloc: return "Alloc";
+  }
+  return "?";
 }
 
-// What Init writes to the debug output, given the fault of its host.
-std::string ExpectedOutput(Fault fault) {
-  switch (fault) {
-    case Fault::NoLibrary: return Message("hDLL==NULL", "GetOrvoIF GetModuleHandle");
-    case Fault::NoEntry: return Message("CreateInterface==NULL", "GetOrvoIF GetProcAddress");
-    case Fault::EntryAnswersNull: return Message("pGuid==NULL", "GetOrvoIF CreateInterface");
-    case Fault::NoVolumeControl:
-    case Fault::NoInterfaces: return Message("pVolumeControl==NULL", "Init FindInterface");
-    case Fault::NoRegistry: return Message("pRegistry==NULL", "Init FindInterface");
-    case Fault::None:
-    case Fault::OutOfMemory: return "";
-  }
-  return "";
+std::string Shown(const std::optional<int>& v) { return v ? std::to_string(*v) : "none"; }
+
+// A call on the host and what the host saw at it, for a message.
+std::string Describe(const Seen& s) {
+  return std::string(Name(s.call)) + " at " + std::to_string(s.at) + " [latest table " +
+         std::to_string(s.latest) + ", its flag " + (s.changed ? "raised" : "lowered") + ", its level " +
+         Shown(s.level) + ", the element " + Shown(s.element) + "]";
 }
 
 // Host levels from a seed: mostly small, often at the ends of int, sometimes
@@ -137,16 +145,21 @@ void Session::Start() {
     case 7: count = input_.ConsumeBool() ? INT_MIN : input_.ConsumeIntegralInRange(INT_MIN, -5); break;
     default: count = input_.ConsumeIntegralInRange(0, 16); break;
   }
-  const std::vector<HostChannel> channels = MakeChannels(count, input_.ConsumeIntegral<std::uint32_t>());
+  // 64 to 127: a host that calls back into the plug-in from inside its calls
+  // (bits 0 and 1: how often), writes through Alloc's dims (bit 2), and whose
+  // channels are spelled out by the input instead of drawn from a seed
+  // (bit 3).
+  const bool reentrant = faultByte >= 64 && faultByte < 128;
+  const std::vector<HostChannel> channels =
+      reentrant && (faultByte & 8) != 0 ? PickChannels(count)
+                                        : MakeChannels(count, input_.ConsumeIntegral<std::uint32_t>());
   const int allowed =
       fault == Fault::OutOfMemory ? input_.ConsumeIntegralInRange(0, kAllocationsPerTable) : -1;
   Array* array = PickArray();
   const int size = std::max(count, 0);
-  // 64 to 127: a host that also writes through Alloc's dims (bit 2) and calls
-  // back into the plug-in from inside its calls (bits 0 and 1: how often).
   std::optional<int> scribble;
   std::vector<Reentry> plan;
-  if (faultByte >= 64 && faultByte < 128) {
+  if (reentrant) {
     if ((faultByte & 4) != 0) scribble = input_.ConsumeIntegral<int>();
     plan = PickInitReentries(faultByte & 3, size);
   }
@@ -155,6 +168,7 @@ void Session::Start() {
   // pointer to it.
   auto host = std::make_unique<FuzzHost>();
   host->volume.Serve(count, channels);
+  host->hooks = &hooks_;
   host->volume.hooks = &hooks_;
   host->registry.hooks = &hooks_;
   host->entryAnswers = fault != Fault::EntryAnswersNull;
@@ -163,11 +177,25 @@ void Session::Start() {
   UseLibrary(fault == Fault::NoLibrary ? Library::None
              : fault == Fault::NoEntry ? Library::WithoutEntry
                                        : Library::WithEntry);
+  // The same host as the model takes it.
+  InitHost answers;
+  answers.lookup = fault == Fault::NoLibrary          ? InitHost::Lookup::NoLibrary
+                   : fault == Fault::NoEntry          ? InitHost::Lookup::NoEntry
+                   : fault == Fault::EntryAnswersNull ? InitHost::Lookup::EntryAnswersNull
+                                                      : InitHost::Lookup::Found;
+  answers.givesVolumeControl = host->giveVolume;
+  answers.givesRegistry = host->giveRegistry;
+  answers.count = count;
+  answers.channels = channels;
+  answers.roomForTable = fault != Fault::OutOfMemory || allowed >= kAllocationsPerTable;
+
   // The host calls back on the table it was given, the one Init makes.
   Hook(hooks_, plan, [&host](std::size_t) {
     if (host->registry.added.empty()) Fail("the host called back before it was given a table");
     return static_cast<VolChange*>(host->registry.added.back());
   });
+  std::vector<Seen> calls;
+  WatchCalls(calls, array != nullptr ? &array->real : nullptr);
 
   VolChange* const before = g_pVolChange;
   FuzzArray none;  // stands in for a missing array in the counts below
@@ -188,10 +216,17 @@ void Session::Start() {
   hooks_.Clear();
   if (array != nullptr) array->real.scribble.reset();
 
+  // The model's Init, what the host did from inside its calls done at the
+  // same calls: the same calls on the host, in the same order, each seeing
+  // the same, and the same debug output.
+  const LevelModel::InitOutcome expected =
+      model_.Init(answers, array != nullptr ? &array->model : nullptr,
+                  [this, &plan](HostCall call, long at) { Play(model_, plan, call, at); });
+  ExpectCalls("Init", calls);
+  Expect(output == expected.output, "Init's debug output is not the model's");
+
   // A failed Init, or one without an array, changes nothing.
-  const bool made = array != nullptr && (fault == Fault::None ||
-                                         (fault == Fault::OutOfMemory && allowed >= kAllocationsPerTable));
-  if (!made) {
+  if (!expected.made) {
     Expect(g_pVolChange == before, "a failed Init changed the latest table");
     Expect(host->registry.added.empty() && host->volume.callbacks == 0,
            "a failed Init handed something over");
@@ -206,19 +241,17 @@ void Session::Start() {
     }
     Expect(counted.Calls() == callsBefore, "a failed Init called the array");
   }
-  // The lookup: the one message its fault calls for, the entry asked once,
-  // FindInterface asked for both interfaces once the host is found.
-  Expect(output == ExpectedOutput(fault), "Init's debug output is not the one its host's fault calls for");
+  // The lookup: the entry asked once, FindInterface asked for both
+  // interfaces once the host is found.
   const bool found = fault != Fault::NoLibrary && fault != Fault::NoEntry && fault != Fault::EntryAnswersNull;
   Expect(host->entryCalls == (fault == Fault::NoLibrary || fault == Fault::NoEntry ? 0 : 1),
          "the host library's entry was not called exactly once");
   const std::vector<FuzzHost::Wanted> both = {FuzzHost::Wanted::VolumeControl, FuzzHost::Wanted::Registry};
   Expect(host->wanted == (found ? both : std::vector<FuzzHost::Wanted>{}),
          "FindInterface was not asked for the volume control and then the registry");
-  if (!made) return;
+  if (!expected.made) return;
 
-  // A new table, handed over as both parts, and the array sized and filled
-  // with the plain levels.
+  // A new table, handed over as both parts, and the array sized once.
   VolChange* table = g_pVolChange;
   Expect(table != nullptr && table != before, "Init made no new latest table");
   Expect(host->registry.added.size() == 1 && host->registry.added[0] == static_cast<IInterface*>(table),
@@ -227,38 +260,18 @@ void Session::Start() {
          "the volume control did not get the new table as its callback, once");
   for (const Table& earlier : tables_) Expect(earlier.object != table, "Init handed out a table twice");
   tables_.push_back({table, host->registry.added[0], host->volume.callback});
-  ModelInit(channels, plan);
+  Expect(*expected.made == tables_.size() - 1, "the model made a table the plug-in did not");
 
   Expect(counted.allocs == allocsBefore + 1 && counted.allocSize == size && counted.allocDims == 1,
          "Init did not size the array once to the channel count");
   Expect(counted.ptrs == ptrsBefore + size && counted.sizes == sizesBefore,
          "Init did not ask the array for each channel's element once");
-  array->expected.clear();
   for (int i = 0; i < size; ++i) {
-    array->expected.push_back(array->real.Hidden(i) ? FuzzArray::Leftover(i) : channels[i].level);
     // The second mute flag only of a channel whose first is clear.
     const FuzzVolumeControl::Questions once{1, 1, channels[i].mute != 0 ? 0 : 1};
     Expect(host->volume.questions[i] == once, "a channel's level and flags were not asked once each");
   }
   ExpectTable(tables_.size() - 1);
-}
-
-// Init's steps from the table on, as the host sees them: the two handovers,
-// then for each channel the element, the level and the flags, after which
-// the channel's level is stored. What the host does from inside those calls
-// happens on the model at the same points.
-void Session::ModelInit(const std::vector<HostChannel>& channels, const std::vector<Reentry>& plan) {
-  const std::size_t t = model_.Begin(channels.size());
-  Play(model_, plan, HostCall::AddInterface, 0);
-  Play(model_, plan, HostCall::SetChangeVolumeCallback, 0);
-  for (std::size_t i = 0; i < channels.size(); ++i) {
-    const long at = static_cast<long>(i);
-    Play(model_, plan, HostCall::GetPtr, at);
-    Play(model_, plan, HostCall::GetVolume, at);
-    Play(model_, plan, HostCall::IsMute, at);
-    if (channels[i].mute == 0) Play(model_, plan, HostCall::IsSubMute, at);
-    model_.Fill(t, i, channels[i]);
-  }
 }
 
 void Session::Report() {
@@ -289,36 +302,23 @@ void Session::Poll(bool reentering) {
   Array* array = PickArray();
   FuzzArray none;  // stands in for a missing array in the counts below
   const FuzzArray& counted = array != nullptr ? array->real : none;
-  const long sizesBefore = counted.sizes, ptrsBefore = counted.ptrs, callsBefore = counted.Calls();
+  const long sizesBefore = counted.sizes, callsBefore = counted.Calls();
   const std::vector<Reentry> plan =
       reentering && !tables_.empty() ? PickCheckReentries(sizesBefore) : std::vector<Reentry>{};
   Hook(hooks_, plan, [this](std::size_t t) { return tables_[t].object; });
+  std::vector<Seen> calls;
+  WatchCalls(calls, array != nullptr ? &array->real : nullptr);
   const bool answer = Check(array != nullptr ? &array->real : nullptr);
   hooks_.Clear();
 
-  const ModelTable* copied = model_.Check(array != nullptr);
-  Expect(answer == (copied != nullptr), copied != nullptr ? "Check answered false" : "Check answered true");
-  if (copied == nullptr) {
-    Expect(counted.Calls() == callsBefore, "Check answered false and called the array");
-    return;
-  }
-  // The copy as the array sees it: GetSize before each element and after the
-  // last, which ends it at the array's size or the table's, the table read
-  // again after each GetPtr, and what the array does from inside its calls
-  // happening on the model at the same points.
-  long sizes = sizesBefore;
-  std::size_t i = 0;
-  for (;; ++i) {
-    Play(model_, plan, HostCall::GetSize, sizes++);
-    if (i >= array->real.values.size() || i >= copied->count()) break;
-    Play(model_, plan, HostCall::GetPtr, static_cast<long>(i));
-    if (i < copied->count() && !array->real.Hidden(static_cast<int>(i))) {
-      array->expected[i] = copied->levels[i];
-    }
-  }
-  Expect(counted.sizes == sizes && counted.ptrs == ptrsBefore + static_cast<long>(i),
-         "Check did not ask GetSize before each element and after the last, and GetPtr once for each");
-  ExpectTable(*model_.latest());
+  // The model's Check, what the array did from inside its calls done at the
+  // same calls: the same answer, and the same calls seeing the same.
+  const bool expected = model_.Check(array != nullptr ? &array->model : nullptr,
+                                     [this, &plan](HostCall call, long at) { Play(model_, plan, call, at); });
+  Expect(answer == expected, expected ? "Check answered false" : "Check answered true");
+  ExpectCalls("Check", calls);
+  if (!expected) Expect(counted.Calls() == callsBefore, "Check answered false and called the array");
+  if (model_.latest()) ExpectTable(*model_.latest());
   for (const Reentry& r : plan) ExpectTable(r.table);
 }
 
@@ -327,8 +327,9 @@ void Session::Reshape() {
   const int size = input_.ConsumeIntegralInRange(0, 320);
   array.real.hole = input_.ConsumeIntegralInRange(0, 4);
   array.real.values.clear();
-  for (int i = 0; i < size; ++i) array.real.values.push_back(FuzzArray::Leftover(i));
-  array.expected = array.real.values;
+  for (int i = 0; i < size; ++i) array.real.values.push_back(LeftoverElement(i));
+  array.model.values = array.real.values;
+  array.model.hole = array.real.hole;
 }
 
 Session::Array* Session::PickArray() {
@@ -395,6 +396,17 @@ ChangeReport Session::PickReport(int count) {
   }
 }
 
+// Each channel's level and its two mute bytes, as the input spells them.
+std::vector<HostChannel> Session::PickChannels(int count) {
+  std::vector<HostChannel> channels(static_cast<std::size_t>(std::max(count, 0)));
+  for (HostChannel& c : channels) {
+    c.level = PickLevel();
+    c.mute = input_.ConsumeIntegral<std::uint8_t>();
+    c.subMute = input_.ConsumeIntegral<std::uint8_t>();
+  }
+  return channels;
+}
+
 int Session::PickLevel() {
   switch (input_.ConsumeIntegralInRange(0, 5)) {
     case 0: return 0;
@@ -415,14 +427,51 @@ void Session::ExpectTable(std::size_t t) const {
     return;
   }
   Expect(real.nCount == static_cast<int>(model.levels.size()), "a table's count is not the host's");
-  Expect(real.pVolume != nullptr && std::equal(model.levels.begin(), model.levels.end(), real.pVolume),
-         "a table's levels are not the model's");
+  Expect(real.pVolume != nullptr, "a table has no levels before its release");
+  const auto [level, modelLevel] =
+      std::mismatch(real.pVolume, real.pVolume + model.levels.size(), model.levels.begin());
+  if (modelLevel != model.levels.end()) {
+    Fail("table " + std::to_string(t) + "'s level " + std::to_string(level - real.pVolume) + " is " +
+         std::to_string(*level) + "; the model's is " + std::to_string(*modelLevel));
+  }
 }
 
 void Session::ExpectArraysAndLatest() const {
   for (const Array& array : arrays_)
-    Expect(array.real.values == array.expected, "an array is not as expected");
+    Expect(array.real.values == array.model.values, "an array is not the model's");
   const auto latest = model_.latest();
   Expect(g_pVolChange == (latest ? tables_[*latest].object : nullptr),
          "the latest table is not the last made");
+}
+
+Seen Session::Look(HostCall call, long at, const FuzzArray* array) const {
+  Seen seen{call, at, -1, false, std::nullopt, std::nullopt};
+  if (const VolChange* latest = g_pVolChange) {
+    // A table not among those made so far is the one Init is making.
+    const auto made =
+        std::find_if(tables_.begin(), tables_.end(), [latest](const Table& t) { return t.object == latest; });
+    seen.latest = made - tables_.begin();
+    seen.changed = latest->bChange;
+    if (AboutChannel(call) && latest->pVolume != nullptr && at >= 0 && at < latest->nCount) {
+      seen.level = latest->pVolume[at];
+    }
+  }
+  if (AboutChannel(call) && array != nullptr && at >= 0 &&
+      static_cast<std::size_t>(at) < array->values.size()) {
+    seen.element = array->values[static_cast<std::size_t>(at)];
+  }
+  return seen;
+}
+
+void Session::WatchCalls(std::vector<Seen>& calls, const FuzzArray* array) {
+  hooks_.Watch([this, &calls, array](HostCall call, long at) { calls.push_back(Look(call, at, array)); });
+}
+
+void Session::ExpectCalls(const char* during, const std::vector<Seen>& calls) const {
+  const std::vector<Seen>& expected = model_.calls();
+  if (calls == expected) return;
+  const auto [real, model] = std::mismatch(calls.begin(), calls.end(), expected.begin(), expected.end());
+  Fail(std::string(during) + "'s call " + std::to_string(real - calls.begin() + 1) + " on the host is " +
+       (real == calls.end() ? "missing" : Describe(*real)) + "; the model's is " +
+       (model == expected.end() ? "none" : Describe(*model)));
 }

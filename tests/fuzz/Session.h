@@ -1,8 +1,9 @@
 #pragma once
 // One input's run: the plug-in's real code and the reference model side by
 // side, driven by operations decoded from the input bytes; every answer,
-// array and table is compared with the model, and any difference ends the
-// run. [fuzzing thread]
+// array, table, debug message and call on the host (with what the host sees
+// at it) is compared with the model, and any difference ends the run.
+// [fuzzing thread]
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -34,10 +35,10 @@ private:
     IInterface* asInterface;
     IChangeVolumeCallback* asCallback;
   };
-  // A host array and what it should hold.
+  // A host array and what it should be.
   struct Array {
     FuzzArray real;
-    std::vector<int> expected;
+    ModelArray model;
   };
 
   void Start();                // Init, against a host made for the call
@@ -47,12 +48,19 @@ private:
   void Poll(bool reentering);  // Check, with an array that may call back into the plug-in
   void Reshape();              // gives an array another size and other holes
 
-  void ModelInit(const std::vector<HostChannel>& channels, const std::vector<Reentry>& plan);
+  // What the host sees as each call reaches it, the array being array (null
+  // for none).
+  Seen Look(HostCall call, long at, const FuzzArray* array) const;
+  // Has the hooks note down every call on the host, as the host sees it.
+  void WatchCalls(std::vector<Seen>& calls, const FuzzArray* array);
+  // Ends the run unless the calls on the host are those of the model's.
+  void ExpectCalls(const char* during, const std::vector<Seen>& calls) const;
 
   Array* PickArray();  // one of the arrays, or null
   std::size_t PickTable();
   int PickIndex(int count);
   int PickLevel();
+  std::vector<HostChannel> PickChannels(int count);
   std::vector<Reentry> PickInitReentries(int n, int count);
   std::vector<Reentry> PickCheckReentries(long sizesBefore);
   Reentry PickReentry(HostCall during, long at, std::size_t t, int count);
