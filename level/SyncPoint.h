@@ -10,8 +10,8 @@ enum class SyncPoint {
   CheckLowered,  // Check has lowered the flag and not yet copied a level
 };
 
-// [test thread] Called at each sync point on the thread that reaches it, when
-// set; the test sets it and clears it again.
+// Set and cleared by the test thread; when set, called at each sync point on
+// the thread that reaches it.
 extern void (*g_pSyncPointHook)(SyncPoint point);
 
 #define FADEWATCH_SYNC_POINT(point)                           \

@@ -36,9 +36,10 @@ int GetModuleHandleExA(unsigned long flags, const char* moduleName, HMODULE* phM
   if (dladdr1(moduleName, &info, reinterpret_cast<void**>(&pMap), RTLD_DL_LINKMAP) == 0 || pMap == nullptr) {
     return 0;
   }
-  // The main program (a link map without a name) is never unloaded. A shared
-  // object found again keeps the reference taken, as on Windows; RTLD_NODELETE
-  // is the pin.
+  // The main program (a link map without a name) is never unloaded; the
+  // native builds link the plug-in's code into it, so that is the branch
+  // their tests take. A shared object found again keeps the reference taken,
+  // as on Windows; RTLD_NODELETE is the pin.
   if (pMap->l_name == nullptr || pMap->l_name[0] == '\0') {
     *phModule = dlopen(nullptr, RTLD_NOW);
   } else {

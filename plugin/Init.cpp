@@ -24,14 +24,13 @@ void StoreLevel(VolChange* pTable, int i, int v) {
 
 // Marks the channel muted: negative in magnitude, so that a report made while
 // the host answered the mute questions keeps its level, and one already muted
-// stays muted. A compare-and-swap, so that a report from another thread at
-// that moment is not overwritten either.
+// stays muted. A load and a store, like a report's: a report from another
+// thread at this very moment is a second writer on the channel.
 void MarkMuted(VolChange* pTable, int i) {
   if (i < pTable->nCount) [[likely]] {
     std::atomic_ref<int> level(pTable->pVolume[i]);
-    int stored = level.load(std::memory_order_relaxed);
-    while (stored > 0 && !level.compare_exchange_weak(stored, Negate(stored), std::memory_order_relaxed)) {
-    }
+    const int stored = level.load(std::memory_order_relaxed);
+    if (stored > 0) level.store(Negate(stored), std::memory_order_relaxed);
   }
 }
 

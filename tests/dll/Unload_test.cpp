@@ -53,6 +53,9 @@ TEST_F(Unload, TheTablesTheHostHoldsOutliveFreeLibraryAndALoadAgainGetsTheSameMo
 
   ASSERT_TRUE(FreeLibrary(hFirst));
   EXPECT_TRUE(Loaded()) << "the module stays while the host holds its tables";
+  FreeLibrary(hFirst);  // more than any count the plug-in could have taken
+  FreeLibrary(hFirst);
+  ASSERT_TRUE(Loaded()) << "pinned, not merely referenced";
   first->ChangeVolume(2, 71);
   first->ChangeMute(0, 1);
   first->ChangeSubMute(1, 0);
