@@ -326,32 +326,39 @@ void lookup_entry_answers_null() {
   ExpectNoChange("Check after a failed lookup", session, array);
 }
 
-// FindInterface answering null: both identifiers are still asked, in order,
-// a message in the lookup's form is written, and nothing else is called.
-void lookup_without_volume_control() {
+namespace {
+
+// FindInterface answering null for one interface: both identifiers are still
+// asked, in order, a message in the lookup's form is written, and nothing
+// else is called.
+void LookupWithoutInterface(bool volumeMissing, const char* message, const char* what) {
   Session session(HostLibrary::WithEntry);
-  session.host.volume = nullptr;
+  if (volumeMissing) {
+    session.host.volume = nullptr;
+  } else {
+    session.host.registry = nullptr;
+  }
   Array array(&session.log);
   session.Init(array);
-  ExpectDebugOutput(
-      "\x81\xA1"
-      "ERROR - pVolumeControl==NULL - Init FindInterface\n");
+  ExpectDebugOutput(message);
   Log expected;
   ExpectLookup(expected);
-  ExpectLog("Init without a volume control", expected, session.log);
+  ExpectLog(what, expected, session.log);
   ExpectNoChange("Check after a failed lookup", session, array);
 }
 
+}  // namespace
+
+void lookup_without_volume_control() {
+  LookupWithoutInterface(true,
+                         "\x81\xA1"
+                         "ERROR - pVolumeControl==NULL - Init FindInterface\n",
+                         "Init without a volume control");
+}
+
 void lookup_without_registry() {
-  Session session(HostLibrary::WithEntry);
-  session.host.registry = nullptr;
-  Array array(&session.log);
-  session.Init(array);
-  ExpectDebugOutput(
-      "\x81\xA1"
-      "ERROR - pRegistry==NULL - Init FindInterface\n");
-  Log expected;
-  ExpectLookup(expected);
-  ExpectLog("Init without a registry", expected, session.log);
-  ExpectNoChange("Check after a failed lookup", session, array);
+  LookupWithoutInterface(false,
+                         "\x81\xA1"
+                         "ERROR - pRegistry==NULL - Init FindInterface\n",
+                         "Init without a registry");
 }
