@@ -175,14 +175,11 @@ TEST_F(Threads, AReportFromAnotherThreadWhileTheFillAsksTheFlagsIsKept) {
     FlagReporter reporter;
     reporter.pCase = &c;
     HANDLE hThread = CreateThread(nullptr, 0, RunFlagReporter, &reporter, 0, nullptr);
-    auto during = [&](int index) {
-      if (index != c.channel) return;
+    DuringFlagQuestion(host, c, [&] {
       reporter.callback = host.volume.callback;
       SetEvent(reporter.hGo);
       ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(reporter.hDone, 10000));
-    };
-    host.volume.onIsMute = c.duringSubMute ? std::function<void(int)>() : during;
-    host.volume.onIsSubMute = c.duringSubMute ? std::function<void(int)>(during) : nullptr;
+    });
     host.volume.SetChannels(FlagReportChannels());
     plugin.Init(&array);
     WaitForSingleObject(hThread, INFINITE);

@@ -47,14 +47,19 @@ inline void SendReport(const FlagReportCase& c, IChangeVolumeCallback* callback)
   }
 }
 
-// The case's host: the report is sent from inside the named question about
-// the case's channel.
-inline void ReportDuringFlags(FakeHost& host, const FlagReportCase& c) {
-  auto during = [&host, c](int index) {
-    if (index == c.channel) SendReport(c, host.volume.callback);
+// The case's host: runs action from inside the named question about the
+// case's channel, and from no other call.
+inline void DuringFlagQuestion(FakeHost& host, const FlagReportCase& c, std::function<void()> action) {
+  auto during = [channel = c.channel, action = std::move(action)](int index) {
+    if (index == channel) action();
   };
   host.volume.onIsMute = c.duringSubMute ? std::function<void(int)>() : during;
   host.volume.onIsSubMute = c.duringSubMute ? std::function<void(int)>(during) : nullptr;
+}
+
+// The case's host: the report is sent from inside the named question.
+inline void ReportDuringFlags(FakeHost& host, const FlagReportCase& c) {
+  DuringFlagQuestion(host, c, [&host, c] { SendReport(c, host.volume.callback); });
 }
 
 // The five elements after the next Check.
