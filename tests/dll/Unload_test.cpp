@@ -87,7 +87,8 @@ struct NoHandover {
   bool entryAnswers;
   bool giveVolume;
   bool withArray;
-  int count;  // what GetVolumeCount answers
+  int count;             // what GetVolumeCount answers
+  const char* lastCall;  // the host's last call, where Init stopped; null for none
 };
 
 void PrintTo(const NoHandover& c, std::ostream* os) { *os << c.name; }
@@ -106,6 +107,12 @@ TEST_P(UnloadWithoutHandover, FreeLibraryUnloadsThePlugin) {
   init(c.withArray ? &array : nullptr);
   EXPECT_TRUE(host.registry.added.empty());
   EXPECT_EQ(nullptr, host.volume.callback);
+  if (c.lastCall == nullptr) {
+    EXPECT_TRUE(host.log.empty());
+  } else {
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(c.lastCall, host.log.back());
+  }
   for (const std::string& call : host.log) EXPECT_NE(0u, call.rfind("array.", 0)) << call;
   EXPECT_EQ((std::vector<int>{-7, -7}), array.values);
   ASSERT_TRUE(FreeLibrary(hPlugin));
@@ -113,11 +120,11 @@ TEST_P(UnloadWithoutHandover, FreeLibraryUnloadsThePlugin) {
 }
 
 constexpr NoHandover kNoHandovers[] = {
-    {"LookupFails", false, true, true, 1},
-    {"NoVolumeControl", true, false, true, 1},
-    {"NoArray", true, true, false, 1},
+    {"LookupFails", false, true, true, 1, "entry(IHostInterface)"},
+    {"NoVolumeControl", true, false, true, 1, "host.FindInterface(IInterfaceRegistry)"},
+    {"NoArray", true, true, false, 1, nullptr},
     // 2 GiB of levels: more than a 32-bit process can allocate in one block.
-    {"NoMemoryForTheTable", true, true, true, 0x20000000},
+    {"NoMemoryForTheTable", true, true, true, 0x20000000, "volume.GetVolumeCount"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Init, UnloadWithoutHandover, testing::ValuesIn(kNoHandovers),
