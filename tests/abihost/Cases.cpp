@@ -66,6 +66,13 @@ void ExpectChange(const char* what, Session& session, Array& array, const int* l
   ExpectLog(what, expected, session.log);
 }
 
+// Check when Init made no table (it never got past the lookup). The
+// contract leaves this open; the plug-in's choice is checked: false, and no
+// call on the array.
+void ExpectNoChangeWithoutTable(Session& session, Array& array) {
+  ExpectNoChange("Check after a failed lookup", session, array);
+}
+
 // The debugger output held exactly this text (null: nothing) in one message.
 void ExpectDebugOutput(const char* text) {
   const unsigned length = text != nullptr ? strlen(text) : 0;
@@ -271,11 +278,14 @@ void interface_part() {
   const int levels[] = {11, 20};
   ExpectChange("Check after AddRef", session, array, levels, 2);
 
-  // Release frees the levels: later reports find no table to change.
+  // Release frees the levels.
   for (int i = 0; i < 2; ++i) {
     const uint32_t count = session.CallInterface(kRelease);
     if (count != 0) Fail("Release answered %d, not 0", static_cast<int>(count));
   }
+  // The plug-in's choice, which the contract leaves open: a report after
+  // Release is ignored, and Check then answers false without calling the
+  // array.
   session.Report(kChangeVolume, 0, 12);
   ExpectNoChange("Check after Release", session, array);
   const uint32_t count = session.CallInterface(kAddRef);
@@ -295,7 +305,7 @@ void lookup_without_library() {
   Log none;
   ExpectLog("Init without the host library", none, session.log);
   if (Session::HostLibraryLoaded()) Fail("the plug-in loaded Kestrune");
-  ExpectNoChange("Check after a failed lookup", session, array);
+  ExpectNoChangeWithoutTable(session, array);
 }
 
 void lookup_without_entry() {
@@ -308,7 +318,7 @@ void lookup_without_entry() {
   Log none;
   ExpectLog("Init without the host's entry", none, session.log);
   ExpectHostLibraryStillLoaded();
-  ExpectNoChange("Check after a failed lookup", session, array);
+  ExpectNoChangeWithoutTable(session, array);
 }
 
 void lookup_entry_answers_null() {
@@ -323,14 +333,15 @@ void lookup_entry_answers_null() {
   expected.Add("GetInterface(IHostInterface)");
   ExpectLog("Init with an entry answering null", expected, session.log);
   ExpectHostLibraryStillLoaded();
-  ExpectNoChange("Check after a failed lookup", session, array);
+  ExpectNoChangeWithoutTable(session, array);
 }
 
 namespace {
 
-// FindInterface answering null for one interface: both identifiers are still
-// asked, in order, a message in the lookup's form is written, and nothing
-// else is called.
+// FindInterface answering null for one interface. What Init then does is the
+// plug-in's choice, which the contract leaves open, and is checked as such:
+// both identifiers are still asked, in order, a message in the lookup's form
+// is written (its text the plug-in's own), and nothing else is called.
 void LookupWithoutInterface(bool volumeMissing, const char* message, const char* what) {
   Session session(HostLibrary::WithEntry);
   if (volumeMissing) {
@@ -344,11 +355,12 @@ void LookupWithoutInterface(bool volumeMissing, const char* message, const char*
   Log expected;
   ExpectLookup(expected);
   ExpectLog(what, expected, session.log);
-  ExpectNoChange("Check after a failed lookup", session, array);
+  ExpectNoChangeWithoutTable(session, array);
 }
 
 }  // namespace
 
+// The two messages are the plug-in's own, in the form of the lookup's.
 void lookup_without_volume_control() {
   LookupWithoutInterface(true,
                          "\x81\xA1"

@@ -97,6 +97,24 @@ TEST_F(Robustness, ALargerArrayGetsOnlyTheTablesChannels) {
   EXPECT_EQ((std::vector<int>{11, -20, -7, -7, -7}), larger.values);
 }
 
+TEST_F(Robustness, AnElementTheHostGivesNoPointerForIsSkippedByInitAndByCheck) {
+  array.nullAt = 1;
+  Start({{10, 0, 0}, {40, 1, 0}, {30, 0, 0}});
+  EXPECT_EQ((std::vector<int>{10, 0x5A5A5A5A, 30}), array.values) << "Alloc's leftovers stay in element 1";
+  array.values = {-7, -7, -7};
+  callback()->ChangeVolume(2, 70);
+  EXPECT_EQ(1, plugin.Check(&array));
+  EXPECT_EQ((std::vector<int>{10, -7, 70}), array.values);
+  EXPECT_EQ((CallLog{"array.GetSize", "array.GetPtr(0)", "array.GetSize", "array.GetPtr(1)", "array.GetSize",
+                     "array.GetPtr(2)", "array.GetSize"}),
+            host.log);
+  callback()->ChangeVolume(0, 11);
+  FakeIntArray whole(nullptr, {-7, -7, -7});
+  EXPECT_EQ(1, plugin.Check(&whole));
+  EXPECT_EQ((std::vector<int>{11, -40, 70}), whole.values)
+      << "Init filled the table's channel 1 all the same";
+}
+
 TEST_F(Robustness, CheckBeforeInitAnswersFalseAndTouchesNothing) {
   array.values = {-7, -7};
   EXPECT_EQ(0, plugin.Check(&array));

@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "support/FakeHost.h"
 #include "support/HostLibrary.h"
@@ -78,12 +80,15 @@ TEST_F(Unload, TheTablesTheHostHoldsOutliveFreeLibraryAndALoadAgainGetsTheSameMo
   EXPECT_TRUE(Loaded());
 }
 
-// Init calls that hand the host no table: the module is not kept.
+// Init calls that hand the host no table: the module is not kept, and the
+// array is not called.
 struct NoHandover {
   const char* name;
   bool entryAnswers;
   bool giveVolume;
   bool withArray;
+  int count;             // what GetVolumeCount answers
+  const char* lastCall;  // the host's last call, where Init stopped; null for none
 };
 
 void PrintTo(const NoHandover& c, std::ostream* os) { *os << c.name; }
@@ -95,18 +100,31 @@ TEST_P(UnloadWithoutHandover, FreeLibraryUnloadsThePlugin) {
   host.entryAnswers = c.entryAnswers;
   host.giveVolume = c.giveVolume;
   host.volume.SetChannels({{10, 0, 0}});
+  host.volume.count = c.count;
+  array.values = {-7, -7};
   HMODULE hPlugin = Load();
   ASSERT_NE(nullptr, hPlugin) << FADEWATCH_DLL;
   init(c.withArray ? &array : nullptr);
   EXPECT_TRUE(host.registry.added.empty());
+  EXPECT_EQ(nullptr, host.volume.callback);
+  if (c.lastCall == nullptr) {
+    EXPECT_TRUE(host.log.empty());
+  } else {
+    ASSERT_FALSE(host.log.empty());
+    EXPECT_EQ(c.lastCall, host.log.back());
+  }
+  for (const std::string& call : host.log) EXPECT_NE(0u, call.rfind("array.", 0)) << call;
+  EXPECT_EQ((std::vector<int>{-7, -7}), array.values);
   ASSERT_TRUE(FreeLibrary(hPlugin));
   EXPECT_FALSE(Loaded());
 }
 
 constexpr NoHandover kNoHandovers[] = {
-    {"LookupFails", false, true, true},
-    {"NoVolumeControl", true, false, true},
-    {"NoArray", true, true, false},
+    {"LookupFails", false, true, true, 1, "entry(IHostInterface)"},
+    {"NoVolumeControl", true, false, true, 1, "host.FindInterface(IInterfaceRegistry)"},
+    {"NoArray", true, true, false, 1, nullptr},
+    // 2 GiB of levels: more than a 32-bit process can allocate in one block.
+    {"NoMemoryForTheTable", true, true, true, 0x20000000, "volume.GetVolumeCount"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Init, UnloadWithoutHandover, testing::ValuesIn(kNoHandovers),

@@ -29,18 +29,16 @@ int FuzzArray::GetSize() {
 
 int* FuzzArray::GetPtr(int index) {
   Hook(hooks, HostCall::GetPtr, index);
-  ++ptrs;
   if (index < 0 || static_cast<std::size_t>(index) >= values.size() || Hidden(index)) return nullptr;
   return &values[static_cast<std::size_t>(index)];
 }
 
 void FuzzArray::Alloc(const int* dims, int numDims) {
   Hook(hooks, HostCall::Alloc, numDims > 0 ? dims[0] : -1);
-  ++allocs;
   allocDims = numDims;
-  allocSize = numDims > 0 ? dims[0] : -1;
+  const int size = numDims > 0 ? dims[0] : -1;
   values.clear();
-  for (int i = 0; i < allocSize; ++i) values.push_back(LeftoverElement(i));
+  for (int i = 0; i < size; ++i) values.push_back(LeftoverElement(i));
   // A host that takes the const for a hint.
   if (scribble && numDims > 0) *const_cast<int*>(dims) = *scribble;
 }
@@ -55,7 +53,6 @@ void FuzzVolumeControl::Unused7() { Fail("called the volume control's seventh pl
 void FuzzVolumeControl::Serve(int count, std::vector<HostChannel> channels) {
   count_ = count;
   channels_ = std::move(channels);
-  questions.assign(channels_.size(), Questions{});
 }
 
 int FuzzVolumeControl::GetVolumeCount() {
@@ -72,28 +69,21 @@ const HostChannel& FuzzVolumeControl::At(int index) const {
 
 int FuzzVolumeControl::GetVolume(int index) {
   Hook(hooks, HostCall::GetVolume, index);
-  const int level = At(index).level;
-  ++questions[static_cast<std::size_t>(index)].volume;
-  return level;
+  return At(index).level;
 }
 
 ByteBool FuzzVolumeControl::IsMute(int index) {
   Hook(hooks, HostCall::IsMute, index);
-  const ByteBool mute = At(index).mute;
-  ++questions[static_cast<std::size_t>(index)].mute;
-  return mute;
+  return At(index).mute;
 }
 
 ByteBool FuzzVolumeControl::IsSubMute(int index) {
   Hook(hooks, HostCall::IsSubMute, index);
-  const ByteBool subMute = At(index).subMute;
-  ++questions[static_cast<std::size_t>(index)].subMute;
-  return subMute;
+  return At(index).subMute;
 }
 
 void FuzzVolumeControl::SetChangeVolumeCallback(IChangeVolumeCallback* cb) {
   callback = cb;
-  ++callbacks;
   Hook(hooks, HostCall::SetChangeVolumeCallback, 0);
 }
 
@@ -105,12 +95,10 @@ void FuzzRegistry::AddInterface(IInterface* object) {
 void* FuzzHost::FindInterface(const GUID* iid) {
   if (Same(iid, IID_IVolumeControl)) {
     Hook(hooks, HostCall::FindVolumeControl, 0);
-    wanted.push_back(Wanted::VolumeControl);
     return giveVolume ? static_cast<IVolumeControl*>(&volume) : nullptr;
   }
   if (Same(iid, IID_IInterfaceRegistry)) {
     Hook(hooks, HostCall::FindRegistry, 0);
-    wanted.push_back(Wanted::Registry);
     return giveRegistry ? static_cast<IInterfaceRegistry*>(&registry) : nullptr;
   }
   Fail("asked the host for an interface it does not name");
@@ -122,7 +110,6 @@ void* FuzzHost::Entry(const GUID* iid) {
   FuzzHost* host = g_host;
   if (host == nullptr) Fail("the host library's entry called with no host installed");
   Hook(host->hooks, HostCall::Entry, 0);
-  ++host->entryCalls;
   Expect(Same(iid, IID_IHostInterface), "asked the host library's entry for something else than the host");
   return host->entryAnswers ? static_cast<IHostInterface*>(host) : nullptr;
 }

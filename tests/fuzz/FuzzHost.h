@@ -1,6 +1,7 @@
 #pragma once
 // A host whose every answer the fuzzer chooses: the four host interfaces over
-// plain data, keeping only what the fuzzer checks afterwards. Calls the
+// plain data, keeping only what the fuzzer checks afterwards (every call is
+// compared with the model's through the hooks). Calls the
 // plug-in must never make (the placeholders, indexes outside the count) end
 // the run. Each part tells the hooks it points to (null for none) of every
 // call it takes, and may call back into the plug-in from there. [fuzzing thread]
@@ -30,17 +31,12 @@ public:
 
   bool Hidden(int i) const { return HiddenElement(hole, i); }
 
-  long Calls() const { return sizes + ptrs + allocs; }
-
   std::vector<int> values;
   int hole = 0;
   std::optional<int> scribble;
   HostHooks* hooks = nullptr;
-  long sizes = 0;  // GetSize, GetPtr and Alloc calls so far
-  long ptrs = 0;
-  long allocs = 0;
-  int allocSize = -1;  // dims[0] and numDims of the latest Alloc
-  int allocDims = -1;
+  long sizes = 0;      // GetSize calls so far
+  int allocDims = -1;  // numDims of the latest Alloc
 };
 
 class FuzzVolumeControl final : public IVolumeControl {
@@ -57,22 +53,12 @@ public:
   ByteBool IsSubMute(int index) override;
   void SetChangeVolumeCallback(IChangeVolumeCallback* callback) override;
 
-  // How often each of a channel's three questions was asked.
-  struct Questions {
-    int volume = 0;
-    int mute = 0;
-    int subMute = 0;
-    bool operator==(const Questions&) const = default;
-  };
-
   // GetVolumeCount will answer count (negative too) and the channels are
   // these, max(count, 0) of them.
   void Serve(int count, std::vector<HostChannel> channels);
 
-  std::vector<Questions> questions;  // one per channel
   HostHooks* hooks = nullptr;
   IChangeVolumeCallback* callback = nullptr;
-  int callbacks = 0;  // SetChangeVolumeCallback calls
 
 private:
   const HostChannel& At(int index) const;
@@ -89,8 +75,6 @@ public:
 
 class FuzzHost final : public IHostInterface {
 public:
-  enum class Wanted { VolumeControl, Registry };
-
   void* FindInterface(const GUID* iid) override;
 
   // The host library's entry: the current host (see Install) when asked for
@@ -105,6 +89,4 @@ public:
   bool entryAnswers = true;
   bool giveVolume = true;    // FindInterface answers null for it when false
   bool giveRegistry = true;  // likewise
-  int entryCalls = 0;
-  std::vector<Wanted> wanted;  // what FindInterface was asked for, in order
 };

@@ -200,15 +200,19 @@ bool LevelModel::Check(ModelArray* array, const HostTurn& turn) {
   array_ = array;
   turn_ = &turn;
   // Element by element while i is below the array's GetSize, asked before
-  // each element and after the last, and also only while below the table's
-  // channel count, which a Release from inside the array's calls empties:
-  // the level i, as the table holds it after GetPtr(i), through GetPtr(i).
+  // each element and after the last: the level i through GetPtr(i).
   for (std::size_t i = 0;; ++i) {
     Ask(HostCall::GetSize, array_->sizesAsked++);
+    // The copy also stops at the table's channel count, where the plain step
+    // is bounded by the array's size alone: an array larger than the table
+    // keeps its further elements, and a Release from inside the array's calls
+    // (which empties the table) ends the copy.
     if (i >= array_->values.size() || i >= table.count()) break;
     const std::optional<std::size_t> element = GetElement(static_cast<int>(i));
-    // An element pointer the host gives as null, and any element once the
-    // table is released, is left alone.
+    // The level is read after GetPtr(i) returns, not before it is asked, so
+    // a report or a Release from inside that GetPtr counts; the plain step
+    // leaves the order open. An element pointer the host gives as null, and
+    // any element once the table is released, is left alone.
     if (element && i < table.count()) array_->values[*element] = table.levels[i];
   }
   array_ = nullptr;

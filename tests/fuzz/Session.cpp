@@ -198,10 +198,6 @@ void Session::Start() {
   WatchCalls(calls, array != nullptr ? &array->real : nullptr);
 
   VolChange* const before = g_pVolChange;
-  FuzzArray none;  // stands in for a missing array in the counts below
-  const FuzzArray& counted = array != nullptr ? array->real : none;
-  const long sizesBefore = counted.sizes, ptrsBefore = counted.ptrs, allocsBefore = counted.allocs;
-  const long callsBefore = counted.Calls();
   if (array != nullptr) array->real.scribble = scribble;
   FuzzHost::Install(host.get());
   std::string output;
@@ -218,59 +214,28 @@ void Session::Start() {
 
   // The model's Init, what the host did from inside its calls done at the
   // same calls: the same calls on the host, in the same order, each seeing
-  // the same, and the same debug output.
+  // the same, and the same debug output. The calls are all of them, from the
+  // entry to the last IsSubMute, so a failed Init, or one without an array,
+  // is shown to have asked and handed over nothing more than the model's;
+  // that it left the latest table alone is checked after each operation.
   const LevelModel::InitOutcome expected =
       model_.Init(answers, array != nullptr ? &array->model : nullptr,
                   [this, &plan](HostCall call, long at) { Play(model_, plan, call, at); });
   ExpectCalls("Init", calls);
   Expect(output == expected.output, "Init's debug output is not the model's");
-
-  // A failed Init, or one without an array, changes nothing.
-  if (!expected.made) {
-    Expect(g_pVolChange == before, "a failed Init changed the latest table");
-    Expect(host->registry.added.empty() && host->volume.callbacks == 0,
-           "a failed Init handed something over");
-    for (const auto& asked : host->volume.questions) {
-      Expect(asked == FuzzVolumeControl::Questions{}, "a failed Init asked about a channel");
-    }
-    if (array == nullptr) {
-      // Given no array, Init does not even look for the host.
-      Expect(host->entryCalls == 0 && host->wanted.empty(), "Init without an array asked the host");
-      Expect(output.empty(), "Init without an array wrote to the debug output");
-      return;
-    }
-    Expect(counted.Calls() == callsBefore, "a failed Init called the array");
-  }
-  // The lookup: the entry asked once, FindInterface asked for both
-  // interfaces once the host is found.
-  const bool found = fault != Fault::NoLibrary && fault != Fault::NoEntry && fault != Fault::EntryAnswersNull;
-  Expect(host->entryCalls == (fault == Fault::NoLibrary || fault == Fault::NoEntry ? 0 : 1),
-         "the host library's entry was not called exactly once");
-  const std::vector<FuzzHost::Wanted> both = {FuzzHost::Wanted::VolumeControl, FuzzHost::Wanted::Registry};
-  Expect(host->wanted == (found ? both : std::vector<FuzzHost::Wanted>{}),
-         "FindInterface was not asked for the volume control and then the registry");
   if (!expected.made) return;
 
-  // A new table, handed over as both parts, and the array sized once.
+  // What the calls do not show: the new table is the one handed over, as
+  // both of its parts, and the array was given one dimension.
   VolChange* table = g_pVolChange;
   Expect(table != nullptr && table != before, "Init made no new latest table");
-  Expect(host->registry.added.size() == 1 && host->registry.added[0] == static_cast<IInterface*>(table),
-         "the registry did not get the new table's IInterface part, once");
-  Expect(host->volume.callbacks == 1 && host->volume.callback == static_cast<IChangeVolumeCallback*>(table),
-         "the volume control did not get the new table as its callback, once");
+  Expect(host->registry.added.back() == static_cast<IInterface*>(table),
+         "the registry did not get the new table's IInterface part");
+  Expect(host->volume.callback == static_cast<IChangeVolumeCallback*>(table),
+         "the volume control did not get the new table as its callback");
   for (const Table& earlier : tables_) Expect(earlier.object != table, "Init handed out a table twice");
-  tables_.push_back({table, host->registry.added[0], host->volume.callback});
-  Expect(*expected.made == tables_.size() - 1, "the model made a table the plug-in did not");
-
-  Expect(counted.allocs == allocsBefore + 1 && counted.allocSize == size && counted.allocDims == 1,
-         "Init did not size the array once to the channel count");
-  Expect(counted.ptrs == ptrsBefore + size && counted.sizes == sizesBefore,
-         "Init did not ask the array for each channel's element once");
-  for (int i = 0; i < size; ++i) {
-    // The second mute flag only of a channel whose first is clear.
-    const FuzzVolumeControl::Questions once{1, 1, channels[i].mute != 0 ? 0 : 1};
-    Expect(host->volume.questions[i] == once, "a channel's level and flags were not asked once each");
-  }
+  Expect(array->real.allocDims == 1, "Init did not size the array with one dimension");
+  tables_.push_back({table, host->registry.added.back(), host->volume.callback});
   ExpectTable(tables_.size() - 1);
 }
 
@@ -300,9 +265,7 @@ void Session::Release() {
 
 void Session::Poll(bool reentering) {
   Array* array = PickArray();
-  FuzzArray none;  // stands in for a missing array in the counts below
-  const FuzzArray& counted = array != nullptr ? array->real : none;
-  const long sizesBefore = counted.sizes, callsBefore = counted.Calls();
+  const long sizesBefore = array != nullptr ? array->real.sizes : 0;
   const std::vector<Reentry> plan =
       reentering && !tables_.empty() ? PickCheckReentries(sizesBefore) : std::vector<Reentry>{};
   Hook(hooks_, plan, [this](std::size_t t) { return tables_[t].object; });
@@ -312,12 +275,12 @@ void Session::Poll(bool reentering) {
   hooks_.Clear();
 
   // The model's Check, what the array did from inside its calls done at the
-  // same calls: the same answer, and the same calls seeing the same.
+  // same calls: the same answer, and the same calls seeing the same (none
+  // when it answers false).
   const bool expected = model_.Check(array != nullptr ? &array->model : nullptr,
                                      [this, &plan](HostCall call, long at) { Play(model_, plan, call, at); });
   Expect(answer == expected, expected ? "Check answered false" : "Check answered true");
   ExpectCalls("Check", calls);
-  if (!expected) Expect(counted.Calls() == callsBefore, "Check answered false and called the array");
   if (model_.latest()) ExpectTable(*model_.latest());
   for (const Reentry& r : plan) ExpectTable(r.table);
 }

@@ -36,7 +36,7 @@ int FakeIntArray::GetSize() {
 int* FakeIntArray::GetPtr(int index) {
   Record("GetPtr(" + std::to_string(index) + ")");
   if (onGetPtr) onGetPtr(index);
-  if (index < 0 || static_cast<std::size_t>(index) >= values.size()) return nullptr;
+  if (index < 0 || static_cast<std::size_t>(index) >= values.size() || index == nullAt) return nullptr;
   return &values[static_cast<std::size_t>(index)];
 }
 

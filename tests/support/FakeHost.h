@@ -26,6 +26,7 @@ public:
   void Alloc(const int* dims, int numDims) override;
 
   std::vector<int> values;
+  int nullAt = -1;  // GetPtr answers null for this index, as for one outside values
   // Run inside GetPtr, after it is logged: a host doing things mid-copy.
   std::function<void(int index)> onGetPtr;
 

@@ -66,6 +66,21 @@ TEST_F(CheckTest, WithALargerArrayCopiesOnlyTheTablesChannels) {
             host.log);
 }
 
+TEST_F(CheckTest, AnElementTheHostGivesNoPointerForIsSkippedByInitAndByTheCopy) {
+  array.nullAt = 1;
+  Start({{10, 0, 0}, {40, 1, 0}, {30, 0, 0}});
+  EXPECT_EQ((std::vector<int>{10, 0x5A5A5A5A, 30}), array.values) << "Alloc's leftovers stay in element 1";
+  EXPECT_EQ((std::vector<int>{10, -40, 30}), Levels(g_pVolChange)) << "the table is filled whole";
+  array.values = {-7, -7, -7};
+  host.volume.callback->ChangeVolume(2, 70);
+  EXPECT_TRUE(Check(&array));
+  EXPECT_EQ((std::vector<int>{10, -7, 70}), array.values);
+  EXPECT_EQ((CallLog{"array.GetSize", "array.GetPtr(0)", "array.GetSize", "array.GetPtr(1)", "array.GetSize",
+                     "array.GetPtr(2)", "array.GetSize"}),
+            host.log)
+      << "the copy goes on past the missing element";
+}
+
 TEST_F(CheckTest, SurvivesTheHostReleasingTheTableDuringTheCopy) {
   StartThree();
   callback->ChangeVolume(0, 1);
