@@ -14,7 +14,14 @@ struct CaseInfo {
   double target;         // the highest ratio, plug-in over baseline, that meets it
   bool sized;            // timed at several channel counts
   bool needsTable;       // runs on a table made before the timing
+  // Held to the baseline whose reports each make one locked compare-and-swap,
+  // the least a report that no concurrent report can undo costs; the ratio
+  // to the plain one (kPlainReport) is printed beside it, for the record.
+  bool locked = false;
 };
+
+inline constexpr const char* kLockedReport = "virtual call doing one locked compare-and-swap of an int";
+inline constexpr const char* kPlainReport = "virtual call storing one int";
 
 // The table of reports has this many channels; every report case cycles
 // through them.
@@ -69,10 +76,11 @@ struct ReportVolume {
   static constexpr CaseInfo kInfo{
       .name = "change_volume",
       .label = "ChangeVolume",
-      .baseline = "virtual call storing one int",
+      .baseline = kLockedReport,
       .target = 1.3,
       .sized = false,
       .needsTable = true,
+      .locked = true,
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeVolume(static_cast<int>(i % kReportChannels), static_cast<int>(i & 127));
@@ -83,10 +91,11 @@ struct ReportMute {
   static constexpr CaseInfo kInfo{
       .name = "change_mute",
       .label = "ChangeMute",
-      .baseline = "virtual call storing one int",
+      .baseline = kLockedReport,
       .target = 1.3,
       .sized = false,
       .needsTable = true,
+      .locked = true,
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeMute(static_cast<int>(i % kReportChannels),
@@ -98,10 +107,11 @@ struct ReportSubMute {
   static constexpr CaseInfo kInfo{
       .name = "change_submute",
       .label = "ChangeSubMute",
-      .baseline = "virtual call storing one int",
+      .baseline = kLockedReport,
       .target = 1.3,
       .sized = false,
       .needsTable = true,
+      .locked = true,
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeSubMute(static_cast<int>(i % kReportChannels),

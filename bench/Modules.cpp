@@ -7,15 +7,16 @@ Modules::Modules() : baseline_(ProgramFolder() + LibraryFile("Baseline")) { host
 std::string Modules::missing() const {
   const Side side = baseline();
   if (!host_.loaded()) return "the host library " + LibraryFile("Kestrune");
-  if (side.init == nullptr || side.idle == nullptr || side.changed == nullptr) {
+  if (side.init == nullptr || side.idle == nullptr || side.changed == nullptr ||
+      baseline(true).init == nullptr) {
     return "the baseline module " + LibraryFile("Baseline");
   }
   return {};
 }
 
-Side Modules::baseline() const {
+Side Modules::baseline(bool locked) const {
   using InitFn = decltype(Side::init);
   using CheckFn = decltype(Side::idle);
-  return {baseline_.Find<InitFn>("BaselineInit"), baseline_.Find<CheckFn>("BaselineGlobalByte"),
-          baseline_.Find<CheckFn>("BaselineCopy")};
+  return {baseline_.Find<InitFn>(locked ? "BaselineInitLocked" : "BaselineInit"),
+          baseline_.Find<CheckFn>("BaselineGlobalByte"), baseline_.Find<CheckFn>("BaselineCopy")};
 }

@@ -16,8 +16,9 @@ public:
 
   // What could not be loaded or found, or empty when all is there.
   std::string missing() const;
-  // The baseline's exports; null where missing.
-  Side baseline() const;
+  // The baseline's exports; null where missing. Its table's reports each
+  // store one int, or, with locked, each make one locked compare-and-swap.
+  Side baseline(bool locked = false) const;
 
 private:
   HostLibrary host_;  // routes its entry back to nothing when it goes

@@ -3,6 +3,7 @@
 // same compiler and flags as the plug-in and reached the same way, through
 // pointers to exports found by name, so neither side is inlined into the
 // benchmark. One thread: the benchmark's.
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -20,13 +21,11 @@
 
 namespace {
 
-// The table as the host sees it, each report storing one int and nothing more.
-// Made by BaselineInit with the plug-in's two allocations (the object and its
-// levels, malloc family) and, like the plug-in's, never freed by this module.
-struct BareTable final : IChangeVolumeCallback, IInterface {
-  void ChangeVolume(int index, int volume) override { levels[index] = volume; }
-  void ChangeMute(int index, ByteBool mute) override { levels[index] = mute; }
-  void ChangeSubMute(int index, ByteBool mute) override { levels[index] = mute; }
+// What both tables share: the levels, and the interface the host keeps.
+// Made by BaselineInit or BaselineInitLocked with the plug-in's two
+// allocations (the object and its levels, malloc family) and, like the
+// plug-in's, never freed by this module.
+struct BareTable : IChangeVolumeCallback, IInterface {
   int AddRef() override { return 1; }
   int Release() override {
     std::free(levels);
@@ -36,18 +35,35 @@ struct BareTable final : IChangeVolumeCallback, IInterface {
   int* levels = nullptr;
 };
 
+// Each report stores one int and nothing more.
+struct StoringTable final : BareTable {
+  void ChangeVolume(int index, int volume) override { levels[index] = volume; }
+  void ChangeMute(int index, ByteBool mute) override { levels[index] = mute; }
+  void ChangeSubMute(int index, ByteBool mute) override { levels[index] = mute; }
+};
+
+// Each report reads one int and swaps the argument in if the int is still
+// the one read: one locked compare-and-swap, what a report that no concurrent
+// report can undo costs at least. Its outcome is ignored.
+struct SwappingTable final : BareTable {
+  void ChangeVolume(int index, int volume) override { Swap(index, volume); }
+  void ChangeMute(int index, ByteBool mute) override { Swap(index, mute); }
+  void ChangeSubMute(int index, ByteBool mute) override { Swap(index, mute); }
+  void Swap(int index, int value) {
+    std::atomic_ref<int> level(levels[index]);
+    int seen = level.load(std::memory_order_relaxed);
+    level.compare_exchange_strong(seen, value, std::memory_order_relaxed);
+  }
+};
+
 BareTable* g_table = nullptr;
 bool g_byte = false;
 
-}  // namespace
-
-// A global byte: Check with nothing changed, at the least.
-BASELINE_EXPORT bool BaselineGlobalByte(IIntArray*) { return g_byte; }
-
 // Init's calls in Init's order, trusting every answer and ignoring the mute
 // flags: the host lookup, the host's interfaces, the two allocations, the
-// hand-over and the fill.
-BASELINE_EXPORT void BaselineInit(IIntArray* array) {
+// hand-over and the fill, for a table of type Table.
+template <class Table>
+void InitWith(IIntArray* array) {
   HMODULE module = GetModuleHandleA("Kestrune");
   auto entry =
       reinterpret_cast<CreateInterfaceFn>(reinterpret_cast<void*>(GetProcAddress(module, "GetInterface")));
@@ -56,9 +72,9 @@ BASELINE_EXPORT void BaselineInit(IIntArray* array) {
   auto* registry = static_cast<IInterfaceRegistry*>(host->FindInterface(&IID_IInterfaceRegistry));
   int count = volume->GetVolumeCount();
   int* levels = static_cast<int*>(std::calloc(static_cast<std::size_t>(count), sizeof(int)));
-  void* memory = std::malloc(sizeof(BareTable));
+  void* memory = std::malloc(sizeof(Table));
   array->Alloc(&count, 1);
-  auto* table = new (memory) BareTable;
+  auto* table = new (memory) Table;
   table->levels = levels;
   g_table = table;
   registry->AddInterface(table);
@@ -72,6 +88,17 @@ BASELINE_EXPORT void BaselineInit(IIntArray* array) {
     volume->IsSubMute(i);
   }
 }
+
+}  // namespace
+
+// A global byte: Check with nothing changed, at the least.
+BASELINE_EXPORT bool BaselineGlobalByte(IIntArray*) { return g_byte; }
+
+// Init at the least, with a table whose reports each store one int.
+BASELINE_EXPORT void BaselineInit(IIntArray* array) { InitWith<StoringTable>(array); }
+
+// The same, with a table whose reports each make one locked compare-and-swap.
+BASELINE_EXPORT void BaselineInitLocked(IIntArray* array) { InitWith<SwappingTable>(array); }
 
 // Check's copy at the least: the host calls and the stores.
 BASELINE_EXPORT bool BaselineCopy(IIntArray* array) {

@@ -1,7 +1,9 @@
 // The plug-in's code against its baselines, natively, with Google Benchmark.
-// Every case runs twice, as <case>/baseline and <case>/plugin, each on a lean
-// host of its own; after the run comes a summary of the ratios of their CPU
-// times per iteration (the medians, with --benchmark_repetitions).
+// Every case runs as <case>/baseline and <case>/plugin, a report case also as
+// <case>/locked (the baseline whose reports make a locked compare-and-swap),
+// each on a lean host of its own; after the run comes a summary of the
+// ratios of their CPU times per iteration (the medians, with
+// --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -62,11 +64,16 @@ int main(int argc, char** argv) {
   }
   const Side plugin{&Init, &Check, &Check};
   const Side baseline = modules.baseline();
+  const Side locked = modules.baseline(true);
 
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
     const std::string name = CaseName(Case::kInfo, channels);
     benchmark::RegisterBenchmark((name + "/baseline").c_str(), &Measure<Case>, &baseline, channels)
         ->Unit(benchmark::kNanosecond);
+    if (Case::kInfo.locked) {
+      benchmark::RegisterBenchmark((name + "/locked").c_str(), &Measure<Case>, &locked, channels)
+          ->Unit(benchmark::kNanosecond);
+    }
     benchmark::RegisterBenchmark((name + "/plugin").c_str(), &Measure<Case>, &plugin, channels)
         ->Unit(benchmark::kNanosecond);
   });
@@ -76,11 +83,17 @@ int main(int argc, char** argv) {
   std::vector<Figure> figures;
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
     const std::string name = CaseName(Case::kInfo, channels);
-    const auto base = reporter.nanos.find(name + "/baseline");
+    const auto plain = reporter.nanos.find(name + "/baseline");
+    const auto base = reporter.nanos.find(name + (Case::kInfo.locked ? "/locked" : "/baseline"));
     const auto ours = reporter.nanos.find(name + "/plugin");
-    if (base == reporter.nanos.end() || ours == reporter.nanos.end()) return;
-    figures.push_back({CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, base->second, ours->second,
-                       Case::kInfo.target});
+    if (plain == reporter.nanos.end() || base == reporter.nanos.end() || ours == reporter.nanos.end()) return;
+    Figure figure{CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, base->second, ours->second,
+                  Case::kInfo.target};
+    if (Case::kInfo.locked) {
+      figure.recordBaseline = kPlainReport;
+      figure.recordNs = plain->second;
+    }
+    figures.push_back(figure);
   });
   const std::string of = reporter.repetitions > 1
                              ? ", median of " + std::to_string(reporter.repetitions) + " repetitions"

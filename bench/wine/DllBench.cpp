@@ -1,7 +1,9 @@
 // The plug-in DLL itself against its baselines, on Windows or under Wine.
 // Loads Fadewatch.dll, the baseline module and the host library; times every
-// case in rounds that alternate the baseline and the plug-in, each on a lean
-// host of its own; prints the medians and their ratios.
+// case in rounds that rotate which of its sides goes first (the plug-in, the
+// baseline, and for a report case also the baseline whose reports make a
+// locked compare-and-swap), each on a lean host of its own; prints the
+// medians and their ratios.
 //
 // Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\Fadewatch.dll]
 // Without a path, the Fadewatch.dll beside the program. --quick: one short
@@ -31,20 +33,38 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The sides of one comparison: the plug-in first, then the baselines.
+struct Sides {
+  Side plugin;
+  Side plain;   // reports each store one int
+  Side locked;  // reports each make one locked compare-and-swap
+};
+
 template <class Case>
-Figure Compare(const Side& pluginSide, const Side& baselineSide, int channels, const Options& options) {
-  Session plugin(pluginSide, channels, Case::kInfo.needsTable);
-  Session baseline(baselineSide, channels, Case::kInfo.needsTable);
+Figure Compare(const Sides& sides, int channels, const Options& options) {
+  const bool locked = Case::kInfo.locked;
+  Session plugin(sides.plugin, channels, Case::kInfo.needsTable);
+  Session plain(sides.plain, channels, Case::kInfo.needsTable);
+  Session swapping(sides.locked, channels, locked && Case::kInfo.needsTable);
+  std::vector<Session*> sessions{&plugin, &plain};
+  if (locked) sessions.push_back(&swapping);
   const long iterations = IterationsFor<Case>(plugin, options.roundSeconds);
-  std::vector<double> ours, base;
+  std::vector<std::vector<double>> nanos(sessions.size());
   for (int round = 0; round < options.rounds; ++round) {
-    // Either one first in turn, so that neither always runs on a warmer cache.
-    if (round % 2 == 0) base.push_back(NanosPerIteration<Case>(baseline, iterations));
-    ours.push_back(NanosPerIteration<Case>(plugin, iterations));
-    if (round % 2 != 0) base.push_back(NanosPerIteration<Case>(baseline, iterations));
+    // Each one first in turn, so that none always runs on a warmer cache.
+    for (std::size_t k = 0; k < sessions.size(); ++k) {
+      const std::size_t which = (k + static_cast<std::size_t>(round)) % sessions.size();
+      nanos[which].push_back(NanosPerIteration<Case>(*sessions[which], iterations));
+    }
   }
-  return {CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, Median(base), Median(ours),
-          Case::kInfo.target};
+  const double plainNs = Median(nanos[1]);
+  Figure figure{CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, locked ? Median(nanos[2]) : plainNs,
+                Median(nanos[0]), Case::kInfo.target};
+  if (locked) {
+    figure.recordBaseline = kPlainReport;
+    figure.recordNs = plainNs;
+  }
+  return figure;
 }
 
 bool Parse(int argc, char** argv, Options& options) {
@@ -84,11 +104,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_dll: cannot load %s\n", missing.c_str());
     return 1;
   }
-  const Side baseline = modules.baseline();
+  const Sides sides{plugin, modules.baseline(), modules.baseline(true)};
 
   std::vector<Figure> figures;
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
-    figures.push_back(Compare<Case>(plugin, baseline, channels, options));
+    figures.push_back(Compare<Case>(sides, channels, options));
   });
   char title[160];
   std::snprintf(title, sizeof title,
