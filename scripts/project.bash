@@ -21,7 +21,8 @@ project_jobs() {
 # on the folder's cache instead.
 fresh_build_folder() {
   local folder=build/$1 made
-  made=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$folder/CMakeCache.txt" 2>/dev/null)
+  [[ -f $folder/CMakeCache.txt ]] || return 0
+  made=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$folder/CMakeCache.txt")
   if [[ -n $made && $made != "$PWD/$folder" ]]; then
     echo "$folder was configured in $made: starting it afresh"
     rm -rf "$folder"
