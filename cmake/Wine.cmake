@@ -16,7 +16,10 @@ endmacro()
 
 # fadewatch_wine_fixture(): the tests wine.server_start and wine.server_stop,
 # the set-up and the clean-up of the fixture wine_prefix. Every test that runs
-# a program under Wine requires it.
+# a program under Wine requires it. The test listings that CTest runs before
+# any test (gtest_discover_tests' PRE_TEST mode) go through wine-run, so they
+# find the prefix settled, and the set-up ends their server, waiting until it
+# is gone, before it starts its own.
 function(fadewatch_wine_fixture)
   add_test(NAME wine.server_start COMMAND ${CMAKE_BINARY_DIR}/wine-prefix start)
   add_test(NAME wine.server_stop COMMAND ${CMAKE_BINARY_DIR}/wine-prefix stop)
