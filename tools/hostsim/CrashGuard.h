@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-constexpr int kCrashStatus = 3;
+#include "ExitStatus.h"
 
 // Reports faults that no guarded call catches (on threads of the plug-in's
 // own, say) the same way. prefix starts every report: "hostsim: FILE: ".
