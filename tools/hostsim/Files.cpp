@@ -6,8 +6,8 @@
 
 namespace {
 
-std::string OpenFault(DWORD code) {
-  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return "no such file";
+std::string OpenFault(DWORD code, const UserPath& path) {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return "no such file" + path.missingHint;
   if (code == ERROR_FILENAME_EXCED_RANGE) return "is a name too long even for Windows' long paths";
   return SystemReason(code);
 }
@@ -47,14 +47,14 @@ std::string InputFile::Open(const UserPath& path, bool regularOnly) {
       const DWORD code = GetLastError();
       if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
           code == ERROR_FILENAME_EXCED_RANGE) {
-        return OpenFault(code);
+        return OpenFault(code, path);
       }
     } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       return "is a directory";
     }
     file = CreateFileW(path.windows.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return OpenFault(GetLastError());
+    if (file == INVALID_HANDLE_VALUE) return OpenFault(GetLastError(), path);
     owned_ = true;
   }
   handle_ = file;

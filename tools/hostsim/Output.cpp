@@ -23,7 +23,8 @@ bool Output::Flush() {
     DWORD wrote = 0;
     const auto size = static_cast<DWORD>(buffer_.size() - at);
     if (!WriteFile(out, buffer_.data() + at, size, &wrote, nullptr) || wrote == 0) {
-      fault_ = SystemReason(GetLastError());
+      const DWORD code = GetLastError();
+      fault_ = code == ERROR_INVALID_HANDLE ? "it is closed" : SystemReason(code);
     }
     at += wrote;
   }

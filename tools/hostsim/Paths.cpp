@@ -39,12 +39,13 @@ std::wstring ShortName(const std::wstring& folder, const std::wstring& part) {
     if (part == entry.cFileName) found = entry.cAlternateFileName;
   } while (found.empty() && FindNextFileW(search, &entry));
   FindClose(search);
-  return Unnameable(found) ? L"" : found;
+  // Wine does not find a short name by a colon in it.
+  return Unnameable(found) || found.find(L':') != std::wstring::npos ? L"" : found;
 }
 
-// root (C: or \\server\share) and the parts below it, "." and ".." resolved as
+// path with root (C: or \\server\share) and the parts below it, "." and ".." resolved as
 // Windows does, by their names alone.
-UserPath Join(const std::wstring& root, const std::wstring& below) {
+UserPath Join(const std::wstring& root, const std::wstring& below, UserPath path) {
   std::vector<std::wstring> parts;
   std::size_t at = 0;
   while (at <= below.size()) {
@@ -58,7 +59,6 @@ UserPath Join(const std::wstring& root, const std::wstring& below) {
     }
     parts.push_back(part);
   }
-  UserPath path;
   std::wstring folder =
       root.rfind(L"\\\\", 0) == 0 ? std::wstring(kLongUnc) + root.substr(2) : std::wstring(kLong) + root;
   for (const std::wstring& part : parts) {
@@ -100,6 +100,10 @@ UserPath ResolvePath(const std::wstring& given, bool allowInput) {
   }
   std::wstring text = given;
   for (wchar_t& c : text) c = c == L'/' ? L'\\' : c;
+  if (given.find(L'\\') != std::wstring::npos && given.find(L'/') != std::wstring::npos) {
+    path.missingHint =
+        " (Windows takes \\ for a folder separator, so a file whose name holds one cannot be named)";
+  }
   if (text.rfind(kLong, 0) == 0) {
     path.windows = text;
     return path;
@@ -113,19 +117,19 @@ UserPath ResolvePath(const std::wstring& given, bool allowInput) {
     std::size_t share = text.find(L'\\', 2);
     share = share == std::wstring::npos ? text.size() : text.find(L'\\', share + 1);
     share = share == std::wstring::npos ? text.size() : share;
-    return Join(text.substr(0, share), text.substr(share));
+    return Join(text.substr(0, share), text.substr(share), path);
   }
-  if (given.rfind(L"/", 0) == 0) return Join(L"Z:", text);
+  if (given.rfind(L"/", 0) == 0) return Join(L"Z:", text, path);
   // C:\a or C: alone; "a:b" is a file name, as a Unix shell means it.
   if (text.size() >= 2 && IsLetter(text[0]) && text[1] == L':' && (text.size() == 2 || text[2] == L'\\')) {
-    return Join(text.substr(0, 2), text.substr(2));
+    return Join(text.substr(0, 2), text.substr(2), path);
   }
   const std::wstring folder = CurrentFolder();
   const std::size_t rootEnd =
       folder.rfind(L"\\\\", 0) == 0 ? folder.find(L'\\', folder.find(L'\\', 2) + 1) : 2;
   const std::wstring root = folder.substr(0, std::min(rootEnd, folder.size()));
-  if (text.rfind(L"\\", 0) == 0) return Join(root, text);
-  return Join(root, folder.substr(root.size()) + L"\\" + text);
+  if (text.rfind(L"\\", 0) == 0) return Join(root, text, path);
+  return Join(root, folder.substr(root.size()) + L"\\" + text, path);
 }
 
 std::wstring PlainPath(const std::wstring& prefixed) {

@@ -13,6 +13,9 @@ struct UserPath {
   std::wstring windows;        // \\?\C:\... ; empty for standard input
   bool standardInput = false;  // "-", /dev/stdin, /dev/fd/0
   std::string fault;           // why the path names no file Windows can open, or ""
+  // Said after "no such file": a path with a \ in it may mean a Unix name
+  // that holds one, which Windows takes for a folder separator.
+  std::string missingHint;
 };
 
 // allowInput: whether "-" and the names of standard input stand for it.

@@ -63,7 +63,7 @@ std::string PluginDll::Load(const UserPath& path) {
   module_ = module;
   // The system may hand back a module of its own under the same name.
   const std::wstring loaded = ModulePath(module);
-  if (!SameFile(file.handle(), loaded)) {
+  if (!SameFile(file.handle(), ResolvePath(loaded, false).windows)) {
     return "is not loaded: the system loads its own " + Printable(Utf8(loaded)) + " under that name";
   }
   Init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(module, "Init")));

@@ -1,7 +1,7 @@
 #include "SimHost.h"
 
 #include <cstring>
-#include <new>
+#include <exception>
 
 namespace {
 SimHost* g_current = nullptr;
@@ -21,7 +21,7 @@ void SimArray::Alloc(const int* dims, int numDims) {
   const int size = numDims > 0 && dims[0] > 0 ? dims[0] : 0;
   try {
     values.assign(static_cast<std::size_t>(size), kLeftover);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // bad_alloc, or length_error beyond the address space
     std::vector<int>().swap(values);
     outOfMemory = true;
   }
