@@ -11,8 +11,9 @@
 namespace {
 
 std::string g_prefix = "hostsim: ";
-std::string g_where = "outside any command";  // the step under way; main thread writes
-DWORD g_mainThread = 0;                       // the thread that installed the report
+const std::string kOutside = "outside any command";
+const std::string* g_where = &kOutside;  // the step under way, the caller's; main thread writes
+DWORD g_mainThread = 0;                  // the thread that installed the report
 
 std::string ExceptionName(const EXCEPTION_RECORD& record) {
   switch (record.ExceptionCode) {
@@ -72,8 +73,8 @@ std::string Location(const void* address) {
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(record.ExceptionCode));
   const std::string name = ExceptionName(record);
-  const std::string text = g_prefix + g_where + ": the plug-in crashed" + thread + " with exception " + code +
-                           (name.empty() ? "" : " (" + name + ")") + " at " +
+  const std::string text = g_prefix + *g_where + ": the plug-in crashed" + thread + " with exception " +
+                           code + (name.empty() ? "" : " (" + name + ")") + " at " +
                            Location(record.ExceptionAddress) + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
@@ -126,10 +127,10 @@ void InstallCrashReport(const std::string& prefix) {
 }
 
 void RunGuarded(const std::string& where, const std::function<void()>& call) {
-  g_where = where;
+  g_where = &where;
   {
     ChainEntry entry;
     call();
   }
-  g_where = "outside any command";
+  g_where = &kOutside;
 }

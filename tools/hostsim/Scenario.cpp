@@ -56,15 +56,15 @@ std::string ControlName(unsigned char byte) {
   return text;
 }
 
-std::vector<std::string_view> Words(std::string_view command) {
-  std::vector<std::string_view> words;
+// Into words, which keeps its memory from line to line.
+void Words(std::string_view command, std::vector<std::string_view>& words) {
+  words.clear();
   std::size_t at = 0;
   while ((at = command.find_first_not_of(" \t", at)) != std::string_view::npos) {
     const std::size_t end = std::min(command.find_first_of(" \t", at), command.size());
     words.push_back(command.substr(at, end - at));
     at = end;
   }
-  return words;
 }
 
 // A decimal 32-bit integer; the reason it is not, or "". low is the least
@@ -72,10 +72,9 @@ std::vector<std::string_view> Words(std::string_view command) {
 std::string ParseInt(std::string_view word, int& value, const std::string& what, int low) {
   const char* end = word.data() + word.size();
   auto [at, fault] = std::from_chars(word.data(), end, value);
-  const std::string range =
-      " (" + std::to_string(low) + " to " + std::to_string(std::numeric_limits<int>::max()) + ")";
   if (fault == std::errc::result_out_of_range && at == end) {
-    return what + " " + Quoted(word) + " is out of the 32-bit range" + range;
+    return what + " " + Quoted(word) + " is out of the 32-bit range (" + std::to_string(low) + " to " +
+           std::to_string(std::numeric_limits<int>::max()) + ")";
   }
   if (fault != std::errc() || at != end) return what + " " + Quoted(word) + " is not a number";
   return "";
@@ -160,7 +159,8 @@ std::string ControlFault(std::string_view command) {
 std::string ParseCommand(std::string_view command, Step& step) {
   std::string fault = ControlFault(command);
   if (!fault.empty()) return fault;
-  const std::vector<std::string_view> words = Words(command);
+  static std::vector<std::string_view> words;  // main thread only
+  Words(command, words);
   step.op = Step::Op::None;
   step.text.clear();
   step.channels.clear();

@@ -31,7 +31,10 @@ Simulator::Simulator(PluginDll& plugin) : plugin_(plugin) { host_.Install(); }
 
 bool Simulator::Play(Step& step, Output& out, std::string& error) {
   const std::string line = "line " + std::to_string(step.line) + ": ";
-  const std::string where = line + step.text.substr(0, step.text.find(' '));
+  // "line 3: check", for a crash report; kept from step to step.
+  where_ = line;
+  where_.append(step.text, 0, step.text.find(' '));
+  const std::string& where = where_;
   switch (step.op) {
     case Step::Op::None: return true;
     case Step::Op::Channels:

@@ -32,4 +32,5 @@ private:
   PluginDll& plugin_;
   SimHost host_;
   SimArray array_;
+  std::string where_;
 };
