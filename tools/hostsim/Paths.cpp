@@ -73,7 +73,8 @@ UserPath Join(const std::wstring& root, const std::wstring& below, UserPath path
     }
     folder += L"\\" + name;
   }
-  path.windows = folder;
+  // A root alone is its folder, \\?\C:\, not the volume \\?\C:.
+  path.windows = parts.empty() ? folder + L"\\" : folder;
   return path;
 }
 
