@@ -11,7 +11,17 @@
 #endif
 
 #ifdef _WIN32
-Module::Module(const std::string& path) : handle_(LoadLibraryA(path.c_str())) {}
+namespace {
+// Paths are UTF-8; Windows takes them in UTF-16.
+std::wstring Wide(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+}  // namespace
+
+Module::Module(const std::string& path) : handle_(LoadLibraryW(Wide(path).c_str())) {}
 Module::~Module() {
   if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
 }
@@ -30,14 +40,19 @@ std::string LibraryFile(const std::string& name) { return name + ".so"; }
 #endif
 
 std::string ProgramFolder() {
-  char path[4096] = {};
 #ifdef _WIN32
-  constexpr char kSeparator = '\\';
-  const auto length = GetModuleFileNameA(nullptr, path, sizeof path - 1);
+  wchar_t wide[32768] = {};
+  const DWORD size = GetModuleFileNameW(nullptr, wide, 32767);
+  std::string file(static_cast<std::size_t>(size) * 3, '\0');
+  file.resize(
+      static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), file.data(),
+                                                   static_cast<int>(file.size()), nullptr, nullptr)));
+  return file.substr(0, file.find_last_of('\\') + 1);
 #else
+  char path[4096] = {};
   constexpr char kSeparator = '/';
   const auto length = readlink("/proc/self/exe", path, sizeof path - 1);
-#endif
   const std::string file(path, length > 0 ? static_cast<std::size_t>(length) : 0);
   return file.substr(0, file.find_last_of(kSeparator) + 1);
+#endif
 }

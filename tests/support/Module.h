@@ -1,6 +1,7 @@
 #pragma once
 // A library loaded by path for the life of the object, and its exports by
-// name: dlopen and dlsym natively, LoadLibraryA and GetProcAddress on Windows.
+// name: dlopen and dlsym natively, LoadLibraryW and GetProcAddress on Windows.
+// Paths are UTF-8.
 #include <string>
 
 class Module {

@@ -3,13 +3,17 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <iostream>
+
+#include "Output.h"
+#include "Printable.h"
+#include "Text.h"
 
 namespace {
 
 std::string g_prefix = "hostsim: ";
-std::string g_where = "outside any command";  // the step under way; main thread writes
-DWORD g_mainThread = 0;                       // the thread that installed the report
+const std::string kOutside = "outside any command";
+const std::string* g_where = &kOutside;  // the step under way, the caller's; main thread writes
+DWORD g_mainThread = 0;                  // the thread that installed the report
 
 std::string ExceptionName(const EXCEPTION_RECORD& record) {
   switch (record.ExceptionCode) {
@@ -42,37 +46,35 @@ std::string ExceptionName(const EXCEPTION_RECORD& record) {
 
 // "crash.dll+0x1A2B", or the bare address outside any module.
 std::string Location(const void* address) {
-  char text[MAX_PATH + 32];
+  char text[32];
   HMODULE module = nullptr;
-  if (GetModuleHandleExA(
+  if (!GetModuleHandleExA(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
           static_cast<LPCSTR>(address), &module)) {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(module, path, sizeof path - 1);
-    const char* name = path;
-    for (const char* c = path; *c != '\0'; ++c) {
-      if (*c == '\\' || *c == '/') name = c + 1;
-    }
-    std::snprintf(text, sizeof text, "%s+0x%lX", name,
-                  static_cast<unsigned long>(static_cast<const char*>(address) -
-                                             reinterpret_cast<const char*>(module)));
-  } else {
     std::snprintf(text, sizeof text, "0x%08lX",
                   static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(address)));
+    return text;
   }
-  return text;
+  // Static: a report for a stack overflow has little stack left.
+  static wchar_t path[32768];
+  path[GetModuleFileNameW(module, path, 32767)] = L'\0';
+  std::wstring_view name(path);
+  name.remove_prefix(name.find_last_of(L"\\/") + 1);
+  std::snprintf(
+      text, sizeof text, "+0x%lX",
+      static_cast<unsigned long>(static_cast<const char*>(address) - reinterpret_cast<const char*>(module)));
+  return Printable(Utf8(name)) + text;
 }
 
 // Writes the report after whatever output came before it, and ends the
 // process at once: nothing of the plug-in runs again, not even its unloading.
 [[noreturn]] void Report(const EXCEPTION_RECORD& record, const char* thread) {
-  std::cout.flush();
-  std::fflush(stdout);
+  StandardOutput().Flush();
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(record.ExceptionCode));
   const std::string name = ExceptionName(record);
-  const std::string text = g_prefix + g_where + ": the plug-in crashed" + thread + " with exception " + code +
-                           (name.empty() ? "" : " (" + name + ")") + " at " +
+  const std::string text = g_prefix + *g_where + ": the plug-in crashed" + thread + " with exception " +
+                           code + (name.empty() ? "" : " (" + name + ")") + " at " +
                            Location(record.ExceptionAddress) + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
@@ -125,10 +127,10 @@ void InstallCrashReport(const std::string& prefix) {
 }
 
 void RunGuarded(const std::string& where, const std::function<void()>& call) {
-  g_where = where;
+  g_where = &where;
   {
     ChainEntry entry;
     call();
   }
-  g_where = "outside any command";
+  g_where = &kOutside;
 }

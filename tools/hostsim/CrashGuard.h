@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-constexpr int kCrashStatus = 3;
+#include "ExitStatus.h"
 
 // Reports faults that no guarded call catches (on threads of the plug-in's
 // own, say) the same way. prefix starts every report: "hostsim: FILE: ".
@@ -15,5 +15,5 @@ void InstallCrashReport(const std::string& prefix);
 // Runs call with a structured exception handler of its own on the thread's
 // chain, so that a fault the plug-in does not handle itself ends hostsim
 // with a report that where ("line 3: check") names. Faults the plug-in
-// catches itself never reach it.
+// catches itself never reach it. where must live until the call returns.
 void RunGuarded(const std::string& where, const std::function<void()>& call);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The places looked at, in order, as Windows paths: dist\Fadewatch.dll as
+// The places looked at, in order, as Windows paths in UTF-8: dist\Fadewatch.dll as
 // the build placed it from hostsim.exe's folder (when the build writes
 // dist\), then Fadewatch.dll beside hostsim.exe.
 std::vector<std::string> DefaultDllCandidates();

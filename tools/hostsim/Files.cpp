@@ -2,11 +2,17 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cstdint>
 
-std::string WindowsPath(const std::string& path) { return path.rfind('/', 0) == 0 ? "Z:" + path : path; }
+namespace {
+
+std::string OpenFault(DWORD code, const UserPath& path) {
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return "no such file" + path.missingHint;
+  if (code == ERROR_FILENAME_EXCED_RANGE) return "is a name too long even for Windows' long paths";
+  return SystemReason(code);
+}
+
+}  // namespace
 
 std::string SystemReason(unsigned long code) {
   char text[512] = {};
@@ -18,6 +24,10 @@ std::string SystemReason(unsigned long code) {
   }
   std::string reason(text, length);
   if (reason.empty()) reason = "system error";
+  for (std::size_t at; (at = reason.find('%')) != std::string::npos && at + 1 < reason.size() &&
+                       std::isdigit(static_cast<unsigned char>(reason[at + 1]));) {
+    reason.replace(at, 2, "the file");
+  }
   // "Access denied" reads "access denied" inside a message; "DLL ..." stays.
   if (reason.size() > 1 && std::islower(static_cast<unsigned char>(reason[1]))) {
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
@@ -25,30 +35,78 @@ std::string SystemReason(unsigned long code) {
   return reason + " (error " + std::to_string(code) + ")";
 }
 
-std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit) {
-  bytes.clear();
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
+std::string InputFile::Open(const UserPath& path, bool regularOnly) {
+  if (!path.fault.empty()) return path.fault;
+  HANDLE file;
+  if (path.standardInput) {
+    file = GetStdHandle(STD_INPUT_HANDLE);
+    if (file == nullptr || file == INVALID_HANDLE_VALUE) return "standard input is closed";
+  } else {
+    const DWORD attributes = GetFileAttributesW(path.windows.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD code = GetLastError();
+      if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME ||
+          code == ERROR_FILENAME_EXCED_RANGE) {
+        return OpenFault(code, path);
+      }
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      return "is a directory";
+    }
+    file = CreateFileW(path.windows.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return OpenFault(GetLastError(), path);
+    owned_ = true;
+  }
+  handle_ = file;
+  const DWORD type = GetFileType(file);
+  if (type == FILE_TYPE_DISK) {
+    LARGE_INTEGER size;
+    regular_ = GetFileSizeEx(file, &size) != 0;
+    size_ = regular_ ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+    // Standard input may be part-read already; read it from where it stands.
+    if (path.standardInput) regular_ = false;
+  }
+  if (type == FILE_TYPE_DISK) return "";
+  if (type == FILE_TYPE_PIPE && !regularOnly) return "";
+  if (path.standardInput && !regularOnly) return "";  // a terminal
+  if (type == FILE_TYPE_PIPE) return "is a pipe, not a regular file";
+  if (type == FILE_TYPE_CHAR) return "is a device, not a file";
+  return "is not a regular file";
+}
+
+std::string InputFile::Read(char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  DWORD read = 0;
+  if (!ReadFile(handle_, buffer, static_cast<DWORD>(size), &read, nullptr)) {
     const DWORD code = GetLastError();
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return "no such file";
+    // The writer of a pipe closed its end: that is the end of the input.
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return "";
     return SystemReason(code);
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "is a directory";
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return SystemReason(GetLastError());
-  std::string reason;
-  char buffer[65536];
-  while (bytes.size() < limit) {
-    DWORD got = 0;
-    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(sizeof buffer, limit - bytes.size()));
-    if (!ReadFile(file, buffer, wanted, &got, nullptr)) {
-      reason = SystemReason(GetLastError());
-      break;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
+  got = read;
+  return "";
+}
+
+std::string InputFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN)) return SystemReason(GetLastError());
+  while (got < size) {
+    std::size_t part = 0;
+    const std::string fault = Read(buffer + got, size - got, part);
+    if (!fault.empty()) return fault;
+    if (part == 0) break;
+    got += part;
   }
-  CloseHandle(file);
-  return reason;
+  return "";
+}
+
+bool InputFile::Rewind() {
+  LARGE_INTEGER start{};
+  return regular_ && SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN) != 0;
+}
+
+InputFile::~InputFile() {
+  if (owned_) CloseHandle(handle_);
 }

@@ -1,17 +1,45 @@
 #pragma once
-// Reading a user's file whole, with the system's reason when it cannot be
-// read. Paths are Windows paths.
+// Reading a user's file, with the system's reason when it cannot be read.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
-// Reads up to limit bytes of the file at path into bytes. Returns "" on
-// success, else why not: "no such file", "is a directory", or the system's
-// own words.
-std::string ReadFileBytes(const std::string& path, std::string& bytes, std::size_t limit = SIZE_MAX);
+#include "Paths.h"
+
+// One file open for reading, or standard input, for the life of the object.
+class InputFile {
+public:
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens path. Returns "" when it can be read, else why not: "no such file",
+  // "is a directory", "is a device, not a file", or the system's own words.
+  // A pipe or FIFO is read too, unless regularOnly.
+  std::string Open(const UserPath& path, bool regularOnly = false);
+
+  // Reads up to size bytes; got is 0 at the end. Returns "" or the reason.
+  std::string Read(char* buffer, std::size_t size, std::size_t& got);
+  // Reads size bytes at offset of a regular file; fewer at its end.
+  std::string ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got);
+
+  // Whether it can be read again from the start: a regular file can, a pipe
+  // cannot.
+  bool rewindable() const { return regular_; }
+  // Back to the start of a regular file.
+  bool Rewind();
+  std::uint64_t size() const { return size_; }
+  void* handle() const { return handle_; }
+
+private:
+  void* handle_ = nullptr;
+  bool owned_ = false;
+  bool regular_ = false;
+  std::uint64_t size_ = 0;
+};
 
 // The system's message for an error code, without its trailing full stop,
-// and the code: "access denied (error 5)".
+// and the code: "access denied (error 5)". A placeholder such as %1 in it is
+// filled with "the file".
 std::string SystemReason(unsigned long code);
-
-// Wine maps the Unix root to drive Z:, so "/a/b" is "Z:/a/b" to Windows.
-std::string WindowsPath(const std::string& path);

@@ -2,62 +2,70 @@
 
 #include <windows.h>
 
-#include <cstdio>
-
+#include "DllImage.h"
 #include "Files.h"
+#include "Printable.h"
+#include "Text.h"
 
 namespace {
 
-// Enough of a file for its DOS header and, where linkers put it, its PE header.
-constexpr std::size_t kHeaderBytes = 4096;
-
-std::uint32_t Read32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
+bool SameFile(HANDLE file, const std::wstring& path) {
+  HANDLE other = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a, b;
+  const bool same = GetFileInformationByHandle(file, &a) && GetFileInformationByHandle(other, &b) &&
+                    a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+                    a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(other);
+  return same;
 }
 
-std::uint16_t Read16(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+std::wstring ModulePath(HMODULE module) {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size())));
+  return path;
+}
+
+// The name the loader is given. It adds ".dll" to a name without an
+// extension, unless the name ends in a dot, which it takes off again; a dot
+// at the end of a long-path name would be kept, so such a name goes without
+// the prefix, which only a plain Windows name survives.
+std::wstring LoaderName(const std::wstring& path, std::string& fault) {
+  const std::size_t name = path.find_last_of(L'\\') + 1;
+  if (path.find(L'.', name) != std::wstring::npos) return path;
+  const std::wstring plain = PlainPath(path);
+  std::wstring full(32768, L'\0');
+  full.resize(GetFullPathNameW(plain.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  if (full != plain || plain.size() >= MAX_PATH) {
+    fault =
+        "cannot be loaded: Windows loads a DLL whose name has no extension only from a plain, short path; "
+        "give it the extension .dll";
+    return L"";
+  }
+  return plain + L".";
 }
 
 }  // namespace
 
-std::string DllHeaderFault(const std::string& bytes) {
-  const std::string notDll = "is not a 32-bit Windows DLL: ";
-  if (bytes.rfind("\x7F"
-                  "ELF",
-                  0) == 0)
-    return notDll + "it is an ELF file (a Linux program or library)";
-  if (bytes.size() < 0x40 || bytes.rfind("MZ", 0) != 0) return notDll + "it has no DOS header (MZ)";
-  const std::uint32_t pe = Read32(bytes, 0x3C);
-  if (pe > bytes.size() - 24 || bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
-    return notDll + "it has no PE header (an MS-DOS program?)";
-  }
-  const std::uint16_t machine = Read16(bytes, pe + 4);
-  const std::uint16_t characteristics = Read16(bytes, pe + 22);
-  if (machine != IMAGE_FILE_MACHINE_I386) {
-    char text[96];
-    std::snprintf(text, sizeof text, "it is built for machine 0x%04X%s, not for 32-bit x86 (0x014C)", machine,
-                  machine == IMAGE_FILE_MACHINE_AMD64 ? " (x86-64)" : "");
-    return notDll + text;
-  }
-  if (!(characteristics & IMAGE_FILE_DLL)) return notDll + "it is a Windows program, not a DLL";
-  return "";
-}
-
-std::string PluginDll::Load(const std::string& path) {
-  std::string header;
-  const std::string unreadable = ReadFileBytes(path, header, kHeaderBytes);
-  if (!unreadable.empty()) return unreadable;
-  const std::string fault = DllHeaderFault(header);
+std::string PluginDll::Load(const UserPath& path) {
+  InputFile file;
+  std::string fault = file.Open(path, true);
+  if (!fault.empty()) return fault;
+  fault = DllImageFault(file);
+  if (!fault.empty()) return fault;
+  const std::wstring name = LoaderName(path.windows, fault);
   if (!fault.empty()) return fault;
 
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryA(path.c_str());
+  HMODULE module = LoadLibraryExW(name.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) return "cannot be loaded: " + SystemReason(GetLastError());
   module_ = module;
+  // The system may hand back a module of its own under the same name.
+  const std::wstring loaded = ModulePath(module);
+  if (!SameFile(file.handle(), ResolvePath(loaded, false).windows)) {
+    return "is not loaded: the system loads its own " + Printable(Utf8(loaded)) + " under that name";
+  }
   Init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(module, "Init")));
   Check = reinterpret_cast<CheckFn>(reinterpret_cast<void*>(GetProcAddress(module, "Check")));
   if (Init == nullptr && Check == nullptr) return "loads, but has neither export Init nor Check";

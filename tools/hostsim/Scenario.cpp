@@ -18,8 +18,6 @@
 //   release           likewise Release.
 //   # ...             a comment, to the end of the line; blank lines are skipped.
 //
-// The file is read as bytes: LF or CR LF line ends, a UTF-8 byte-order mark at
-// its start skipped, and any other control byte in a command an error.
 // Numbers are decimal. An index outside the host's channels is still reported,
 // as a misbehaving host would.
 #include "Scenario.h"
@@ -58,15 +56,15 @@ std::string ControlName(unsigned char byte) {
   return text;
 }
 
-std::vector<std::string_view> Words(std::string_view command) {
-  std::vector<std::string_view> words;
+// Into words, which keeps its memory from line to line.
+void Words(std::string_view command, std::vector<std::string_view>& words) {
+  words.clear();
   std::size_t at = 0;
   while ((at = command.find_first_not_of(" \t", at)) != std::string_view::npos) {
     const std::size_t end = std::min(command.find_first_of(" \t", at), command.size());
     words.push_back(command.substr(at, end - at));
     at = end;
   }
-  return words;
 }
 
 // A decimal 32-bit integer; the reason it is not, or "". low is the least
@@ -74,10 +72,9 @@ std::vector<std::string_view> Words(std::string_view command) {
 std::string ParseInt(std::string_view word, int& value, const std::string& what, int low) {
   const char* end = word.data() + word.size();
   auto [at, fault] = std::from_chars(word.data(), end, value);
-  const std::string range =
-      " (" + std::to_string(low) + " to " + std::to_string(std::numeric_limits<int>::max()) + ")";
   if (fault == std::errc::result_out_of_range && at == end) {
-    return what + " " + Quoted(word) + " is out of the 32-bit range" + range;
+    return what + " " + Quoted(word) + " is out of the 32-bit range (" + std::to_string(low) + " to " +
+           std::to_string(std::numeric_limits<int>::max()) + ")";
   }
   if (fault != std::errc() || at != end) return what + " " + Quoted(word) + " is not a number";
   return "";
@@ -85,7 +82,7 @@ std::string ParseInt(std::string_view word, int& value, const std::string& what,
 
 // "40", "40m", "40s", "40ms", "40sm": a level of zero or more and its mute
 // flags. The reason it is not one, or "".
-std::string ParseChannel(std::string_view word, FakeChannel& channel) {
+std::string ParseChannel(std::string_view word, SimChannel& channel) {
   const std::size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
   const std::string_view markers = word.substr(digits);
   if (digits == 0 ||
@@ -106,7 +103,7 @@ std::string ParseWords(const std::vector<std::string_view>& words, Step& step) {
   if (command == "channels") {
     step.op = Step::Op::Channels;
     for (std::size_t i = 1; i < words.size(); ++i) {
-      FakeChannel channel;
+      SimChannel channel;
       const std::string fault = ParseChannel(words[i], channel);
       if (!fault.empty()) return "channels: " + fault;
       step.channels.push_back(channel);
@@ -159,38 +156,18 @@ std::string ControlFault(std::string_view command) {
 
 }  // namespace
 
-Scenario ParseScenario(const std::string& bytes) {
-  Scenario scenario;
-  std::string_view rest(bytes);
-  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
-  if (rest.substr(0, 2) == "\xFF\xFE" || rest.substr(0, 2) == "\xFE\xFF") {
-    scenario.error = "line 1: the file is UTF-16 text; save it as UTF-8 or plain ASCII";
-    return scenario;
+std::string ParseCommand(std::string_view command, Step& step) {
+  std::string fault = ControlFault(command);
+  if (!fault.empty()) return fault;
+  static std::vector<std::string_view> words;  // main thread only
+  Words(command, words);
+  step.op = Step::Op::None;
+  step.text.clear();
+  step.channels.clear();
+  if (words.empty()) return "";
+  for (const std::string_view word : words) {
+    if (!step.text.empty()) step.text += ' ';
+    step.text += word;
   }
-  for (int number = 1; !rest.empty(); ++number) {
-    const std::size_t end = std::min(rest.find('\n'), rest.size());
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string_view command = line.substr(0, std::min(line.find('#'), line.size()));
-
-    std::string fault = ControlFault(command);
-    const std::vector<std::string_view> words = Words(command);
-    if (fault.empty() && words.empty()) continue;
-    Step step{Step::Op::Init, number, "", 0, 0, {}};
-    if (fault.empty()) {
-      for (const std::string_view word : words) {
-        if (!step.text.empty()) step.text += ' ';
-        step.text += word;
-      }
-      fault = ParseWords(words, step);
-    }
-    if (!fault.empty()) {
-      scenario.steps.clear();
-      scenario.error = "line " + std::to_string(number) + ": " + fault;
-      return scenario;
-    }
-    scenario.steps.push_back(std::move(step));
-  }
-  return scenario;
+  return ParseWords(words, step);
 }

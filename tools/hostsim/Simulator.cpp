@@ -1,5 +1,6 @@
 #include "Simulator.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "CrashGuard.h"
@@ -9,9 +10,10 @@ namespace {
 // Results start in this column, so that a transcript reads as a table.
 constexpr std::size_t kResultColumn = 18;
 
-std::string Pad(std::string text) {
-  if (text.size() < kResultColumn) text.resize(kResultColumn, ' ');
-  return text + ' ';
+void WriteResult(Output& out, const std::string& command) {
+  out.Write(command);
+  if (command.size() < kResultColumn) out.Write(std::string(kResultColumn - command.size(), ' '));
+  out.Write(" -> ");
 }
 
 // Check's one-byte answer: 1 or 0, anything else shown as the byte it is.
@@ -25,72 +27,95 @@ std::string AnswerText(std::uint8_t answer) {
 
 }  // namespace
 
-Simulator::Simulator(PluginDll& plugin) : plugin_(plugin), array_(nullptr) { host_.Install(); }
+Simulator::Simulator(PluginDll& plugin) : plugin_(plugin) { host_.Install(); }
 
-bool Simulator::Play(const std::vector<Step>& steps, std::ostream& out, std::string& error) {
-  for (const Step& step : steps) {
-    std::string line;
-    const std::string command = step.text.substr(0, step.text.find(' '));
-    RunGuarded("line " + std::to_string(step.line) + ": " + command, [&] { line = Run(step, error); });
-    if (!error.empty()) {
-      error = "line " + std::to_string(step.line) + ": " + error;
-      return false;
-    }
-    out << line << '\n';
-  }
-  out.flush();
-  return true;
-}
-
-std::string Simulator::Run(const Step& step, std::string& error) {
+bool Simulator::Play(Step& step, Output& out, std::string& error) {
+  const std::string line = "line " + std::to_string(step.line) + ": ";
+  // "line 3: check", for a crash report; kept from step to step.
+  where_ = line;
+  where_.append(step.text, 0, step.text.find(' '));
+  const std::string& where = where_;
   switch (step.op) {
-    case Step::Op::Channels: host_.volume.SetChannels(step.channels); return step.text;
-    case Step::Op::Init: plugin_.Init(&array_); return Pad(step.text) + "-> " + ArrayText();
+    case Step::Op::None: return true;
+    case Step::Op::Channels:
+      host_.volume.channels = std::move(step.channels);
+      out.Write(step.text);
+      break;
+    case Step::Op::Init:
+      RunGuarded(where, [&] { plugin_.Init(&array_); });
+      if (array_.outOfMemory) {
+        error = line + "out of memory";
+        return false;
+      }
+      WriteResult(out, step.text);
+      WriteArray(out);
+      break;
     case Step::Op::Check: {
-      const std::uint8_t answer = plugin_.Check(&array_);
-      return Pad(step.text) + "-> " + AnswerText(answer) + " " + ArrayText();
+      std::uint8_t answer = 0;
+      RunGuarded(where, [&] { answer = plugin_.Check(&array_); });
+      WriteResult(out, step.text);
+      out.Write(AnswerText(answer) + " ");
+      WriteArray(out);
+      break;
     }
     case Step::Op::AddRef:
     case Step::Op::Release: {
-      if (host_.registry.added.empty()) {
-        error = step.text + ": the registry holds no plug-in object yet (init first)";
-        return "";
+      IInterface* object = host_.registry.last;
+      if (object == nullptr) {
+        error = line + step.text + ": the registry holds no plug-in object yet (init first)";
+        return false;
       }
-      IInterface* object = host_.registry.added.back();
-      const int result = step.op == Step::Op::AddRef ? object->AddRef() : object->Release();
-      return Pad(step.text) + "-> " + std::to_string(result);
+      int result = 0;
+      RunGuarded(where, [&] { result = step.op == Step::Op::AddRef ? object->AddRef() : object->Release(); });
+      WriteResult(out, step.text);
+      out.Write(std::to_string(result));
+      break;
     }
     case Step::Op::Level:
     case Step::Op::Mute:
-    case Step::Op::SubMute: return Report(step);
+    case Step::Op::SubMute:
+      Change(step);
+      out.Write(step.text);
+      if (host_.volume.callback == nullptr) {
+        out.Write(std::string(step.text.size() < kResultColumn ? kResultColumn - step.text.size() : 0, ' '));
+        out.Write(" (not reported: no callback yet)");
+      } else {
+        RunGuarded(where, [&] { Report(step); });
+      }
+      break;
   }
-  return step.text;
+  out.Write("\n");
+  return true;
 }
 
 // The host changes its own state first, as a real one would, then reports the
 // change on the callback it was given last.
-std::string Simulator::Report(const Step& step) {
-  std::vector<FakeChannel>& channels = host_.volume.channels;
-  if (step.index >= 0 && static_cast<std::size_t>(step.index) < channels.size()) {
-    FakeChannel& channel = channels[static_cast<std::size_t>(step.index)];
-    if (step.op == Step::Op::Level) channel.level = step.value;
-    if (step.op == Step::Op::Mute) channel.mute = static_cast<ByteBool>(step.value);
-    if (step.op == Step::Op::SubMute) channel.subMute = static_cast<ByteBool>(step.value);
+void Simulator::Change(const Step& step) {
+  if (SimChannel* channel = host_.volume.Find(step.index)) {
+    if (step.op == Step::Op::Level) channel->level = step.value;
+    if (step.op == Step::Op::Mute) channel->mute = static_cast<ByteBool>(step.value);
+    if (step.op == Step::Op::SubMute) channel->subMute = static_cast<ByteBool>(step.value);
   }
+}
+
+void Simulator::Report(const Step& step) {
   IChangeVolumeCallback* callback = host_.volume.callback;
-  if (callback == nullptr) return Pad(step.text) + "(not reported: no callback yet)";
   const auto flag = static_cast<ByteBool>(step.value);
   if (step.op == Step::Op::Level) callback->ChangeVolume(step.index, step.value);
   if (step.op == Step::Op::Mute) callback->ChangeMute(step.index, flag);
   if (step.op == Step::Op::SubMute) callback->ChangeSubMute(step.index, flag);
-  return step.text;
 }
 
-std::string Simulator::ArrayText() const {
-  std::string text = "[";
+// "[5 -20 0]", written a number at a time: an array of millions of channels
+// is never held as text.
+void Simulator::WriteArray(Output& out) const {
+  out.Write("[");
+  char number[16];
   for (std::size_t i = 0; i < array_.values.size(); ++i) {
-    if (i > 0) text += ' ';
-    text += std::to_string(array_.values[i]);
+    char* at = number;
+    if (i > 0) *at++ = ' ';
+    at = std::to_chars(at, number + sizeof number, array_.values[i]).ptr;
+    out.Write(std::string_view(number, static_cast<std::size_t>(at - number)));
   }
-  return text + "]";
+  out.Write("]");
 }

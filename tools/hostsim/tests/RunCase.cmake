@@ -1,11 +1,24 @@
 # Plays one of hostsim's cases (see CMakeLists.txt) under Wine and checks it.
-#   cmake -DRUN=wine-run -DPROGRAM=hostsim.exe -DDLL=... -DSCENARIO=... -DCASE=case.cmake
+#   cmake -DRUN=wine-run -DPREFIX=wineprefix -DPROGRAM=hostsim.exe -DDLL=... -DSCENARIO=... -DCASE=case.cmake
 #         -DWORK=folder -DSOURCE=top -P RunCase.cmake
+# It runs in WORK/here, which holds the files COPY names.
 # Checks the exit status; standard error exactly (one message, printable, no
 # CR) or against a pattern; standard output exactly or against a pattern.
 include(${CASE})
+if(SCENARIO_NAMED)
+  get_filename_component(case_name ${CASE} NAME_WE)
+  get_filename_component(cases ${CASE} DIRECTORY)
+  get_filename_component(top ${cases} DIRECTORY)
+  set(SCENARIO "${top}/scenarios/${case_name}/${SCENARIO_NAMED}")
+endif()
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+file(MAKE_DIRECTORY ${WORK}/here)
+set(here ${WORK}/here)
+while(COPY)
+  list(POP_FRONT COPY from to)
+  string(REPLACE "<dll>" "${DLL}" from "${from}")
+  file(COPY_FILE ${from} ${here}/${to})
+endwhile()
 
 # A copy of hostsim.exe in a tree of its own, run without --dll.
 if(LAYOUT)
@@ -33,24 +46,61 @@ endif()
 if(NOT ARGS)
   set(ARGS --dll <dll> <scenario>)
 endif()
-list(TRANSFORM ARGS REPLACE "<scenario>" "${SCENARIO}")
-list(TRANSFORM ARGS REPLACE "<dll>" "${DLL}")
-string(REPLACE "<scenario>" "${SCENARIO}" ERROR "${ERROR}")
-string(REPLACE "<dll>" "${DLL}" ERROR "${ERROR}")
+set(args "")
+foreach(arg IN LISTS ARGS)
+  string(REPLACE "<scenario>" "${SCENARIO}" arg "${arg}")
+  string(REPLACE "<dll>" "${DLL}" arg "${arg}")
+  string(REPLACE "<here>" "${here}" arg "${arg}")
+  list(APPEND args "${arg}")
+endforeach()
+set(ARGS "${args}")
+foreach(token SCENARIO DLL here)
+  string(TOLOWER ${token} name)
+  string(REPLACE "<${name}>" "${${token}}" ERROR "${ERROR}")
+endforeach()
+
+# Standard input: the scenario as a file, through a pipe, or written to a
+# FIFO (<here>/fifo) while hostsim reads it.
+set(feed "")
+set(input "")
+if(STDIN STREQUAL "file")
+  set(input INPUT_FILE ${SCENARIO})
+elseif(STDIN STREQUAL "pipe")
+  set(feed COMMAND cat ${SCENARIO})
+elseif(STDIN STREQUAL "fifo")
+  execute_process(COMMAND mkfifo ${here}/fifo COMMAND_ERROR_IS_FATAL ANY)
+  set(feed COMMAND sh -c "cat \"$0\" > \"$1\"" ${SCENARIO} ${here}/fifo)
+endif()
+# Standard output that cannot be written: wine-run passes it through a pipe
+# of its own, so these run Wine directly, in the same prefix.
+set(run ${RUN})
+if(STDOUT)
+  set(redirect ">/dev/full")
+  if(STDOUT STREQUAL "closed")
+    set(redirect ">&-")
+  endif()
+  set(run ${CMAKE_COMMAND} -E env WINEPREFIX=${PREFIX} WINEDEBUG=-all sh -c "exec wine \"$@\" ${redirect}" sh)
+endif()
 
 # Through files, not variables: execute_process and file(READ) both drop the
 # CR of a CR LF, so CRs are looked for in the files' bytes.
 if(MERGED)
-  execute_process(COMMAND ${RUN} ${PROGRAM} ${ARGS} OUTPUT_FILE ${WORK}/merged ERROR_FILE ${WORK}/merged
-                  RESULT_VARIABLE status)
+  execute_process(${feed} COMMAND ${run} ${PROGRAM} ${ARGS} ${input} OUTPUT_FILE ${WORK}/merged ERROR_FILE ${WORK}/merged
+                  WORKING_DIRECTORY ${here} RESULTS_VARIABLE status)
   file(READ ${WORK}/merged out)
   set(err "")
   set(OUTPUT "${OUTPUT}hostsim: ${ERROR}\n")
 else()
-  execute_process(COMMAND ${RUN} ${PROGRAM} ${ARGS} OUTPUT_FILE ${WORK}/out ERROR_FILE ${WORK}/err
-                  RESULT_VARIABLE status)
+  execute_process(${feed} COMMAND ${run} ${PROGRAM} ${ARGS} ${input} OUTPUT_FILE ${WORK}/out ERROR_FILE ${WORK}/err
+                  WORKING_DIRECTORY ${here} RESULTS_VARIABLE status)
   file(READ ${WORK}/out out)
   file(READ ${WORK}/err err)
+endif()
+list(GET status -1 status)  # hostsim's, after any feed
+if(STDOUT)
+  # Wine's own CR LF line ends, which wine-run would have taken off.
+  string(REPLACE "\r" "" err "${err}")
+  file(WRITE ${WORK}/err "${err}")
 endif()
 set(shown "--- standard output\n${out}--- standard error\n${err}---")
 

@@ -7,8 +7,11 @@
 //   CRASH_IN_LOAD    the DLL's start-up writes through a null pointer
 //   REFUSE_TO_LOAD   the DLL's start-up fails, so it never loads
 //   INIT_ONLY        exports Init and no Check
-// The array is never touched; it is only passed through.
+//   HUGE_ARRAY       Init asks the host for an array of 2147483647 elements
+// Except for HUGE_ARRAY, the array is never touched; it is only passed through.
 #include <windows.h>
+
+#include "host/IIntArray.h"
 
 #define CRASH_IN_INIT 1
 #define CRASH_IN_CHECK 2
@@ -16,6 +19,7 @@
 #define REFUSE_TO_LOAD 4
 #define INIT_ONLY 5
 #define CRASH_IN_LOAD 6
+#define HUGE_ARRAY 7
 
 namespace {
 
@@ -30,7 +34,11 @@ int g_inits = 0;
 
 }  // namespace
 
-extern "C" __declspec(dllexport) void Init(void*) {
+extern "C" __declspec(dllexport) void Init([[maybe_unused]] IIntArray* array) {
+#if TEST_PLUGIN_FAULT == HUGE_ARRAY
+  const int dims = 0x7FFFFFFF;
+  array->Alloc(&dims, 1);
+#endif
   if (++g_inits < 2) return;
 #if TEST_PLUGIN_FAULT == CRASH_IN_INIT
   WriteThroughNull();
