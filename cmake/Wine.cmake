@@ -11,6 +11,8 @@ macro(fadewatch_wine_scripts)
   foreach(script wine-run wine-prefix)
     configure_file(${FADEWATCH_WINE_SCRIPTS}/${script} ${CMAKE_BINARY_DIR}/${script} COPYONLY)
   endforeach()
+  # The prefix itself, for the few tests that must run wine without wine-run.
+  set(FADEWATCH_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)
 endmacro()
 
