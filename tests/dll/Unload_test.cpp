@@ -123,8 +123,9 @@ constexpr NoHandover kNoHandovers[] = {
     {"LookupFails", false, true, true, 1, "entry(IHostInterface)"},
     {"NoVolumeControl", true, false, true, 1, "host.FindInterface(IInterfaceRegistry)"},
     {"NoArray", true, true, false, 1, nullptr},
-    // 2 GiB of levels: more than a 32-bit process can allocate in one block.
-    {"NoMemoryForTheTable", true, true, true, 0x20000000, "volume.GetVolumeCount"},
+    // 4 GiB of levels: more than a 32-bit process can address at all, even
+    // one that is large-address aware.
+    {"NoMemoryForTheTable", true, true, true, 0x40000000, "volume.GetVolumeCount"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Init, UnloadWithoutHandover, testing::ValuesIn(kNoHandovers),

@@ -15,7 +15,11 @@ math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   string(JSON name GET "${json}" tests ${i} name)
   string(JSON command GET "${json}" tests ${i} command)
-  if(NOT command MATCHES "wine-run|\\.exe\"" OR name MATCHES "^wine\\.server_(start|stop)$")
+  # A Windows program as the command itself (CTest puts wine-run before it),
+  # or wine-run anywhere in it; a .exe that is only an argument (a file
+  # read by nm, say) runs nothing.
+  string(JSON program ERROR_VARIABLE no_command GET "${json}" tests ${i} command 0)
+  if(NOT (command MATCHES "wine-run" OR program MATCHES "\\.exe$") OR name MATCHES "^wine\\.server_(start|stop)$")
     continue()
   endif()
   math(EXPR under_wine "${under_wine} + 1")

@@ -14,6 +14,11 @@ std::string g_prefix = "hostsim: ";
 const std::string kOutside = "outside any command";
 const std::string* g_where = &kOutside;  // the step under way, the caller's; main thread writes
 DWORD g_mainThread = 0;                  // the thread that installed the report
+// What the report reads of the main thread's (g_where, standard output's
+// buffer) is the main thread's to change only while it holds this: it holds
+// it always but while it calls into the plug-in. A report from a thread of
+// the plug-in's own takes it, so it never reads them halfway through a change.
+CRITICAL_SECTION g_mainState;
 
 std::string ExceptionName(const EXCEPTION_RECORD& record) {
   switch (record.ExceptionCode) {
@@ -69,12 +74,17 @@ std::string Location(const void* address) {
 // Writes the report after whatever output came before it, and ends the
 // process at once: nothing of the plug-in runs again, not even its unloading.
 [[noreturn]] void Report(const EXCEPTION_RECORD& record, const char* thread) {
-  StandardOutput().Flush();
+  // The main thread lets go of its state at its next call into the plug-in;
+  // one stuck in its own code (on a lock the crashed thread held, say) gets
+  // two seconds, and then the report goes without its output and its step.
+  bool steady = false;
+  for (int wait = 0; wait < 200 && !(steady = TryEnterCriticalSection(&g_mainState)); ++wait) Sleep(10);
+  if (steady) StandardOutput().Flush();
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(record.ExceptionCode));
   const std::string name = ExceptionName(record);
-  const std::string text = g_prefix + *g_where + ": the plug-in crashed" + thread + " with exception " +
-                           code + (name.empty() ? "" : " (" + name + ")") + " at " +
+  const std::string text = g_prefix + (steady ? *g_where : kOutside) + ": the plug-in crashed" + thread +
+                           " with exception " + code + (name.empty() ? "" : " (" + name + ")") + " at " +
                            Location(record.ExceptionAddress) + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
@@ -123,14 +133,18 @@ private:
 void InstallCrashReport(const std::string& prefix) {
   g_prefix = prefix;
   g_mainThread = GetCurrentThreadId();
+  InitializeCriticalSection(&g_mainState);
+  EnterCriticalSection(&g_mainState);
   SetUnhandledExceptionFilter(&OnUnhandledFault);
 }
 
 void RunGuarded(const std::string& where, const std::function<void()>& call) {
   g_where = &where;
+  LeaveCriticalSection(&g_mainState);
   {
     ChainEntry entry;
     call();
   }
+  EnterCriticalSection(&g_mainState);
   g_where = &kOutside;
 }

@@ -25,8 +25,26 @@ endif()
 if(peak GREATER LIMIT)
   message(FATAL_ERROR "peak ${peak} KiB over the limit of ${LIMIT} KiB")
 endif()
+# The whole transcript, by its length and its end: the first round, then every
+# later one alike, since after the first round's release the table has no
+# levels and its reports are ignored (the plug-in's own choice), so each check
+# answers false and the array keeps the first round's last copy.
+string(CONCAT first
+  "channels 40 20m 0s 75\ninit               -> [40 20 0 75]\n"
+  "level 0 55\ncheck              -> true  [55 -20 0 75]\nmute 3 on\nsubmute 0 on\n"
+  "check              -> true  [-55 -20 0 -75]\nlevel 1 35\nmute 3 off\n"
+  "check              -> true  [-55 -35 0 75]\nrelease            -> 0\naddref             -> 1\n")
+string(CONCAT later
+  "level 0 55\ncheck              -> false [-55 -35 0 75]\nmute 3 on\nsubmute 0 on\n"
+  "check              -> false [-55 -35 0 75]\nlevel 1 35\nmute 3 off\n"
+  "check              -> false [-55 -35 0 75]\nrelease            -> 0\naddref             -> 1\n")
+string(LENGTH "${first}" first_length)
+string(LENGTH "${later}" later_length)
+math(EXPR expected "${first_length} + (${rounds} - 1) * ${later_length}")
 file(SIZE ${WORK}/out size)
-# Each round prints ten lines; the last check of the last round:
-if(size LESS rounds)
-  message(FATAL_ERROR "only ${size} bytes of output")
+math(EXPR tail "${size} - ${later_length}")
+file(READ ${WORK}/out end OFFSET ${tail})
+if(NOT size EQUAL expected OR NOT end STREQUAL later)
+  file(READ ${WORK}/out start LIMIT ${first_length})
+  message(FATAL_ERROR "the transcript is ${size} bytes, expected ${expected}\n--- it starts\n${start}--- it ends\n${end}---")
 endif()

@@ -4,6 +4,10 @@
 //   CRASH_IN_CHECK   Check runs an illegal instruction
 //   CRASH_IN_THREAD  the second Init waits for a thread of its own that
 //                    writes through a null pointer
+//   CRASH_LATER      the 1000th Check starts a thread of its own that writes
+//                    through a null pointer, and returns; each later Check
+//                    waits a millisecond, so the host is still at work when
+//                    the thread crashes
 //   CRASH_IN_LOAD    the DLL's start-up writes through a null pointer
 //   REFUSE_TO_LOAD   the DLL's start-up fails, so it never loads
 //   INIT_ONLY        exports Init and no Check
@@ -20,6 +24,7 @@
 #define INIT_ONLY 5
 #define CRASH_IN_LOAD 6
 #define HUGE_ARRAY 7
+#define CRASH_LATER 8
 
 namespace {
 
@@ -52,6 +57,10 @@ extern "C" __declspec(dllexport) void Init([[maybe_unused]] IIntArray* array) {
 extern "C" __declspec(dllexport) unsigned char Check(void*) {
 #if TEST_PLUGIN_FAULT == CRASH_IN_CHECK
   __builtin_trap();
+#elif TEST_PLUGIN_FAULT == CRASH_LATER
+  static int checks = 0;
+  if (++checks == 1000) CloseHandle(CreateThread(nullptr, 0, &CrashingThread, nullptr, 0, nullptr));
+  if (checks > 1000) Sleep(1);
 #endif
   return 0;
 }
