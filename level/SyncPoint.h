@@ -6,6 +6,7 @@
 #ifdef FADEWATCH_SYNC_POINTS
 
 enum class SyncPoint {
+  LevelRead,     // a report, or the fill's mute mark, has read a level and not yet written it
   ReportStored,  // a report has stored its level and not yet raised the flag
   CheckLowered,  // Check has lowered the flag and not yet copied a level
 };

@@ -17,21 +17,41 @@ int MuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : M
 // The second can set the mute sign but never clears it.
 int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : stored; }
 
+using Rule = int (*)(int stored, int arg);
+
+// [any host thread] Gives the level pRule(stored, arg) in one indivisible
+// step: written only if it still holds the value the rule was applied to, so
+// any number of writers on one channel end as if they had come one after
+// another. Writes nothing when the rule leaves the level as it is. The retry,
+// for a level another writer changed after it was read, is moved out of line
+// by the compiler; it calls nothing, so the common path needs no frame for it.
+inline void Apply(int& slot, Rule pRule, int arg) {
+  std::atomic_ref<int> level(slot);
+  int stored = level.load(std::memory_order_relaxed);
+  int next = pRule(stored, arg);
+  FADEWATCH_SYNC_POINT(SyncPoint::LevelRead);
+  if (next != stored && !level.compare_exchange_strong(stored, next, std::memory_order_relaxed))
+      [[unlikely]] {
+    do {
+      next = pRule(stored, arg);
+    } while (next != stored && !level.compare_exchange_weak(stored, next, std::memory_order_relaxed));
+  }
+}
+
 }  // namespace
 
-// Stores the new level first and raises the flag after it (release), so a
-// Check that sees the flag also sees the level. With reports from several
-// threads at once, a Check that sees one thread's flag also sees the others'
-// earlier levels by x86's store order, which the DLL's target guarantees; an
-// atomic read-modify-write would guarantee it anywhere, at a locked
-// instruction per report. A report for an index outside the table, or after
-// Release (which empties it), is ignored.
-void VolChange::Report(int index, int (*pRule)(int, int), int arg) {
+// Updates the level first and raises the flag after it (release), so a Check
+// that sees the flag also sees the level. With reports from several threads
+// at once, a Check that sees one thread's flag also sees the others' earlier
+// levels by x86's store order, which the DLL's target guarantees (the C++
+// model alone would need the flag raised by a read-modify-write too, a second
+// locked instruction per report). A report for an index outside the table, or
+// after Release (which empties it), is ignored.
+inline void VolChange::Report(int index, int (*pRule)(int, int), int arg) {
   if (static_cast<unsigned>(index) >= static_cast<unsigned>(nCount)) [[unlikely]] {
     return;
   }
-  std::atomic_ref<int> level(pVolume[index]);
-  level.store(pRule(level.load(std::memory_order_relaxed), arg), std::memory_order_relaxed);
+  Apply(pVolume[index], pRule, arg);
   FADEWATCH_SYNC_POINT(SyncPoint::ReportStored);
   std::atomic_ref<bool>(bChange).store(true, std::memory_order_release);
 }
@@ -39,6 +59,12 @@ void VolChange::Report(int index, int (*pRule)(int, int), int arg) {
 void VolChange::ChangeVolume(int index, int volume) { Report(index, VolumeRule, volume); }
 void VolChange::ChangeMute(int index, ByteBool mute) { Report(index, MuteRule, mute); }
 void VolChange::ChangeSubMute(int index, ByteBool mute) { Report(index, SubMuteRule, mute); }
+
+void VolChange::MarkMuted(int index) {
+  if (static_cast<unsigned>(index) < static_cast<unsigned>(nCount)) [[likely]] {
+    Apply(pVolume[index], SubMuteRule, 1);
+  }
+}
 
 int VolChange::AddRef() { return 1; }
 

@@ -10,9 +10,11 @@
 // IInterface as the second sub-object. Created by Init and never destroyed;
 // pVolume is owned by the object and freed only by Release.
 //
-// Threads: reports may come from any host thread while another polls with
-// Check. Levels and the flag are plain fields read and written through
-// std::atomic_ref, so the layout stays that of plain memory.
+// Threads: reports may come from any host threads at once, on any channels,
+// while another polls with Check; each updates its channel's level with a
+// compare-and-swap, so none undoes another. Levels and the flag are plain
+// fields read and written through std::atomic_ref, so the layout stays that
+// of plain memory. Release must not overlap a report or a Check.
 class VolChange : public IChangeVolumeCallback, public IInterface {
 public:
   void ChangeVolume(int index, int volume) override;
@@ -20,6 +22,11 @@ public:
   void ChangeSubMute(int index, ByteBool mute) override;
   int AddRef() override;
   int Release() override;
+
+  // [Init's host thread] The fill's mute mark: the channel's level made
+  // negative in magnitude, in one step that no concurrent report can undo or
+  // be undone by. Raises no flag; an index outside the table is ignored.
+  void MarkMuted(int index);
 
   int* pVolume;  // nCount signed levels (std::malloc family), or null after Release
   bool bChange;  // a change was reported since the levels were last copied out

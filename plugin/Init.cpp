@@ -22,18 +22,6 @@ void StoreLevel(VolChange* pTable, int i, int v) {
   }
 }
 
-// Marks the channel muted: negative in magnitude, so that a report made while
-// the host answered the mute questions keeps its level, and one already muted
-// stays muted. A load and a store, like a report's: a report from another
-// thread at this very moment is a second writer on the channel.
-void MarkMuted(VolChange* pTable, int i) {
-  if (i < pTable->nCount) [[likely]] {
-    std::atomic_ref<int> level(pTable->pVolume[i]);
-    const int stored = level.load(std::memory_order_relaxed);
-    if (stored > 0) level.store(Negate(stored), std::memory_order_relaxed);
-  }
-}
-
 }  // namespace
 
 extern "C" void Init(IIntArray* array) noexcept {
@@ -81,6 +69,8 @@ extern "C" void Init(IIntArray* array) noexcept {
     const int v = pVolumeControl->GetVolume(i);
     if (pElement != nullptr) *pElement = v;  // the plain level, never negated
     StoreLevel(pTable, i, v);
-    if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) MarkMuted(pTable, i);
+    // Negative in magnitude, so that a report made while the host answered
+    // keeps its level, and one already muted stays muted.
+    if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) pTable->MarkMuted(i);
   }
 }
