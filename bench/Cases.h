@@ -14,10 +14,10 @@ struct CaseInfo {
   double target;         // the highest ratio, plug-in over baseline, that meets it
   bool sized;            // timed at several channel counts
   bool needsTable;       // runs on a table made before the timing
-  // Null, or the case is held to the baseline whose reports each make one
-  // locked compare-and-swap, the least a report that no concurrent report can
-  // undo costs, and this describes the plain baseline (reports storing one
-  // int), whose ratio is printed beside it for the record.
+  // For a case held to the baseline whose reports each make one locked
+  // compare-and-swap (the least a report costs that no concurrent report can
+  // undo): what the plain baseline, whose reports store one int, does; its
+  // ratio is printed beside, for the record. Null for the other cases.
   const char* plain = nullptr;
 };
 
