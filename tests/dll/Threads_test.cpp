@@ -2,8 +2,9 @@
 // hammer the table on disjoint channels while a poller calls Check. Once they
 // stop, one more Check leaves the array holding exactly what the last reports
 // imply, by the tests' model of a channel. Bounded in iterations and in time.
-// And a report from another thread while Init's fill waits for the host to
-// answer a mute question.
+// Two threads racing on one channel, and Check racing a report. And a report
+// from another thread while Init's fill waits for the host to answer a mute
+// question.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "DllFixture.h"
 #include "support/ChannelModel.h"
 #include "support/FlagReportCases.h"
+#include "support/Races.h"
 
 namespace {
 
@@ -144,6 +146,22 @@ TEST_F(Threads, ReportsFromOtherThreadsDuringChecksAreNeverLost) {
   for (const Reporter& r : reporters) reports += r.reports;
   std::printf("%d rounds, %d reports from %d threads, %d polls, %d with changes\n", rounds, reports,
               kReporters, poller.polls, poller.changes);
+}
+
+// The races only the processor makes (tests/support/Races.h), on the DLL.
+TEST_F(Threads, TwoThreadsReportingOnOneChannelKeepBothReports) {
+  Start({{10, 0, 0}});
+  const RaceTally tally = RaceTwoReports(callback(), plugin.Check, 400000, std::chrono::milliseconds(2000));
+  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+}
+
+TEST_F(Threads, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
+  Start({{10, 0, 0}});
+  const RaceTally tally =
+      RaceCheckAgainstAReport(callback(), plugin.Check, 1000000, std::chrono::milliseconds(2000));
+  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
 }
 
 // A host thread that sends one report when the fill's host thread asks it to,

@@ -2,11 +2,10 @@
 // Check without pause. Bounded: each reporter stops after kMaxReports reports
 // or when kMaxTime has passed, whichever comes first.
 //
-// Each channel is reported on by one thread at a time, as a host does when a
-// channel's changes come from one place. The plug-in keeps reports cheap and
-// does not make two concurrent reports on one channel atomic, so two threads
-// racing on the same channel could lose one of the two; reports on different
-// channels, and Check running against any of them, must lose nothing.
+// Each channel is reported on by one thread here, so that the tests' model
+// of it has one order to follow; reports on different channels, and Check
+// running against any of them, must lose nothing. Two threads racing on one
+// channel are in Races_test.cpp.
 #include <gtest/gtest.h>
 
 #include <atomic>

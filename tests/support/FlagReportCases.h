@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/FakeHost.h"
+#include "support/Reports.h"
 
 // Levels 10, 40, 0, 25, 7: channel 1 muted through its first flag, channel 2
 // muted at level 0, channel 3 muted through its second flag only.
@@ -16,8 +17,6 @@ inline std::vector<FakeChannel> FlagReportChannels() {
 
 // What Check delivers for the five channels when no report comes.
 inline std::vector<int> FlagReportLevels() { return {10, -40, 0, -25, 7}; }
-
-enum class Report { Volume, Mute, SubMute };
 
 struct FlagReportCase {
   const char* name;
@@ -40,11 +39,7 @@ inline constexpr FlagReportCase kFlagReportCases[] = {
 
 // Sends the case's report on callback.
 inline void SendReport(const FlagReportCase& c, IChangeVolumeCallback* callback) {
-  switch (c.report) {
-    case Report::Volume: callback->ChangeVolume(c.channel, c.arg); break;
-    case Report::Mute: callback->ChangeMute(c.channel, static_cast<ByteBool>(c.arg)); break;
-    case Report::SubMute: callback->ChangeSubMute(c.channel, static_cast<ByteBool>(c.arg)); break;
-  }
+  Send(callback, c.channel, {c.report, c.arg});
 }
 
 // The case's host: runs action from inside the named question about the

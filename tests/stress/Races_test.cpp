@@ -1,0 +1,34 @@
+// The races only the processor makes, natively: two threads reporting on one
+// channel, and Check against a report on one channel (tests/support/Races.h).
+// ThreadSanitizer watches them under the tsan preset but cannot see a store
+// waiting in the processor's store buffer; the rounds themselves can.
+#include "support/Races.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "support/PluginFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using Races = PluginTest;
+
+TEST_F(Races, TwoThreadsReportingOnOneChannelKeepBothReports) {
+  Start({{10, 0, 0}});
+  const RaceTally tally = RaceTwoReports(host.volume.callback, Check, 400000, 2000ms);
+  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+}
+
+TEST_F(Races, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
+  Start({{10, 0, 0}});
+  const RaceTally tally = RaceCheckAgainstAReport(host.volume.callback, Check, 1000000, 2000ms);
+  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+// One change report as the tests describe it: sent to a table, or applied to
+// the tests' own model of the channel.
+#include "level/IChangeVolumeCallback.h"
+#include "support/ChannelModel.h"
+
+enum class Report { Volume, Mute, SubMute };
+
+struct Change {
+  Report report;
+  int arg;  // the level, or the mute byte as the host sends it
+};
+
+inline void Send(IChangeVolumeCallback* table, int channel, Change c) {
+  switch (c.report) {
+    case Report::Volume: table->ChangeVolume(channel, c.arg); break;
+    case Report::Mute: table->ChangeMute(channel, static_cast<ByteBool>(c.arg)); break;
+    case Report::SubMute: table->ChangeSubMute(channel, static_cast<ByteBool>(c.arg)); break;
+  }
+}
+
+inline void Apply(ChannelModel& model, Change c) {
+  switch (c.report) {
+    case Report::Volume: model.Volume(c.arg); break;
+    case Report::Mute: model.Mute(static_cast<ByteBool>(c.arg)); break;
+    case Report::SubMute: model.SubMute(static_cast<ByteBool>(c.arg)); break;
+  }
+}
