@@ -5,7 +5,8 @@
 struct IInterface {
   // [host thread] Returns 1; keeps no count.
   virtual int AddRef() = 0;
-  // [host thread, not during Check or a report] Frees the level array; the
-  // object itself stays alive. Returns 0.
+  // [host thread] Frees the level array; the object itself stays alive.
+  // Returns 0. The host must keep it apart from any report or Check on the
+  // same table from another thread: they use the array it frees.
   virtual int Release() = 0;
 };

@@ -18,9 +18,10 @@ extern "C" {
 // ignored.
 FADEWATCH_EXPORT void Init(IIntArray* array) noexcept;
 
-// [host thread, any one poller] True when a change was reported since the last
-// copy; then array holds the current signed levels. False leaves array alone.
-// array is owned by the host and used only during the call.
+// [any host thread] True when a change was reported since the last copy; then
+// array holds the current signed levels. False leaves array alone. array is
+// owned by the host and used only during the call; pollers on two threads at
+// once each need an array of their own, and each change reaches one of them.
 FADEWATCH_EXPORT bool Check(IIntArray* array) noexcept;
 }
 

@@ -157,7 +157,7 @@ TEST_F(Threads, TwoThreadsReportingOnOneChannelKeepBothReports) {
 }
 
 TEST_F(Threads, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
-  Start({{10, 0, 0}});
+  Start({{10, 0, 0}, {20, 0, 0}});
   const RaceTally tally =
       RaceCheckAgainstAReport(callback(), plugin.Check, 1000000, std::chrono::milliseconds(2000));
   std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);

@@ -25,7 +25,7 @@ TEST_F(Races, TwoThreadsReportingOnOneChannelKeepBothReports) {
 }
 
 TEST_F(Races, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
-  Start({{10, 0, 0}});
+  Start({{10, 0, 0}, {20, 0, 0}});
   const RaceTally tally = RaceCheckAgainstAReport(host.volume.callback, Check, 1000000, 2000ms);
   std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
   EXPECT_EQ(0, tally.losses) << tally.firstLosses;

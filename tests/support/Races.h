@@ -164,12 +164,16 @@ RaceTally RaceTwoReports(IChangeVolumeCallback* table, CheckFn check, long maxRo
 }
 
 // The litmus of Check against a report on one channel: each round raises
-// the flag with a level from this thread, then one thread checks while the
-// other reports a new level after a delay swept over 0-15 pauses, across the
-// copy. One more check after the round must leave the new level in the
-// array: the racing check copied it, or the flag it raised is still up.
-// table and check are the plug-in's, for a table of at least one channel,
-// unmuted.
+// the flag with a level on channel 0 from this thread, then one thread
+// checks while the other reports a new level on it after a delay swept over
+// 0-15 pauses, across the copy. One more check after the round must leave
+// the new level in the array: the racing check copied it, or the flag it
+// raised is still up. Before its delay the reporting thread reports on
+// channel 1, which the array leaves out: that brings the table into its
+// cache, as a thread busy reporting has it, so that its report is quick
+// enough to land while a lowered flag could still be waiting in the
+// checking processor's store buffer. table and check are the plug-in's, for
+// a table of at least two channels, unmuted.
 template <class CheckFn>
 RaceTally RaceCheckAgainstAReport(IChangeVolumeCallback* table, CheckFn check, long maxRounds,
                                   std::chrono::milliseconds maxTime) {
@@ -184,6 +188,7 @@ RaceTally RaceCheckAgainstAReport(IChangeVolumeCallback* table, CheckFn check, l
         if (which == 0) {
           check(&array);
         } else {
+          table->ChangeVolume(1, static_cast<int>(round & 127));
           Spin(static_cast<int>(round % 16));
           table->ChangeVolume(0, reported(round));
         }
