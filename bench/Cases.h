@@ -14,14 +14,14 @@ struct CaseInfo {
   double target;         // the highest ratio, plug-in over baseline, that meets it
   bool sized;            // timed at several channel counts
   bool needsTable;       // runs on a table made before the timing
-  // Held to the baseline whose reports each make one locked compare-and-swap,
-  // the least a report that no concurrent report can undo costs; the ratio
-  // to the plain one (kPlainReport) is printed beside it, for the record.
-  bool locked = false;
+  // For a case held to the baseline whose reports each make one locked
+  // compare-and-swap (the least a report costs that no concurrent report can
+  // undo): what the plain baseline, whose reports store one int, does; its
+  // ratio is printed beside, for the record. Null for the other cases.
+  const char* plain = nullptr;
 };
 
 inline constexpr const char* kLockedReport = "virtual call doing one locked compare-and-swap of an int";
-inline constexpr const char* kPlainReport = "virtual call storing one int";
 
 // The table of reports has this many channels; every report case cycles
 // through them.
@@ -41,14 +41,17 @@ struct CheckIdle {
 };
 
 // Each iteration reports one change (so the flag is raised), then checks.
+// The baseline's report is a locked compare-and-swap like the plug-in's, so
+// that the ratio is Check's own.
 struct CheckChanged {
   static constexpr CaseInfo kInfo{
       .name = "check_changed",
       .label = "report + Check after it",
-      .baseline = "one-int store + loop of GetSize, GetPtr, store",
+      .baseline = "one locked compare-and-swap + loop of GetSize, GetPtr, store",
       .target = 1.1,
       .sized = true,
       .needsTable = true,
+      .plain = "one-int store + loop of GetSize, GetPtr, store",
   };
   static void Run(const Side& side, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeVolume(0, static_cast<int>(i & 127));
@@ -80,7 +83,7 @@ struct ReportVolume {
       .target = 1.3,
       .sized = false,
       .needsTable = true,
-      .locked = true,
+      .plain = "virtual call storing one int",
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeVolume(static_cast<int>(i % kReportChannels), static_cast<int>(i & 127));
@@ -95,7 +98,7 @@ struct ReportMute {
       .target = 1.3,
       .sized = false,
       .needsTable = true,
-      .locked = true,
+      .plain = "virtual call storing one int",
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeMute(static_cast<int>(i % kReportChannels),
@@ -111,7 +114,7 @@ struct ReportSubMute {
       .target = 1.3,
       .sized = false,
       .needsTable = true,
-      .locked = true,
+      .plain = "virtual call storing one int",
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {
     host.volume.callback->ChangeSubMute(static_cast<int>(i % kReportChannels),

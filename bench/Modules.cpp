@@ -5,11 +5,12 @@
 Modules::Modules() : baseline_(ProgramFolder() + LibraryFile("Baseline")) { host_.Install(LeanHostEntry); }
 
 std::string Modules::missing() const {
-  const Side side = baseline();
   if (!host_.loaded()) return "the host library " + LibraryFile("Kestrune");
-  if (side.init == nullptr || side.idle == nullptr || side.changed == nullptr ||
-      baseline(true).init == nullptr) {
-    return "the baseline module " + LibraryFile("Baseline");
+  for (const bool locked : {false, true}) {
+    const Side side = baseline(locked);
+    if (side.init == nullptr || side.idle == nullptr || side.changed == nullptr) {
+      return "the baseline module " + LibraryFile("Baseline");
+    }
   }
   return {};
 }
@@ -18,5 +19,6 @@ Side Modules::baseline(bool locked) const {
   using InitFn = decltype(Side::init);
   using CheckFn = decltype(Side::idle);
   return {baseline_.Find<InitFn>(locked ? "BaselineInitLocked" : "BaselineInit"),
-          baseline_.Find<CheckFn>("BaselineGlobalByte"), baseline_.Find<CheckFn>("BaselineCopy")};
+          baseline_.Find<CheckFn>("BaselineGlobalByte"),
+          baseline_.Find<CheckFn>(locked ? "BaselineCopyLocked" : "BaselineCopy")};
 }

@@ -9,7 +9,11 @@ namespace {
 // test with nothing to save.
 [[gnu::noinline]] bool CopyLevels(VolChange* pTable, IIntArray* array) {
   // No array, or no levels since Release: the change stays pending.
-  if (array == nullptr || pTable->pVolume == nullptr) return false;
+  if (array == nullptr) return false;
+  // Held in a register for the copy: only Release changes pVolume, and it
+  // empties nCount too, which the copy rereads after each host call anyway.
+  int* pLevels = pTable->pVolume;
+  if (pLevels == nullptr) return false;
   // Lowered before the copy, so a report landing during the copy raises it
   // again and reaches the array on the next Check. Acquire pairs with the
   // reports' release: the levels read below are at least those flagged.
@@ -17,11 +21,12 @@ namespace {
   FADEWATCH_SYNC_POINT(SyncPoint::CheckLowered);
   for (int i = 0; i < array->GetSize() && i < pTable->nCount; ++i) {
     int* pElement = array->GetPtr(i);
-    // The table is read after the host's call, which may have released it.
+    // The count is read after the host's call, which may have released the
+    // table: below it, the levels are still there.
     if (pElement == nullptr || i >= pTable->nCount) [[unlikely]] {
       continue;
     }
-    *pElement = std::atomic_ref<int>(pTable->pVolume[i]).load(std::memory_order_relaxed);
+    *pElement = std::atomic_ref<int>(pLevels[i]).load(std::memory_order_relaxed);
   }
   return true;
 }

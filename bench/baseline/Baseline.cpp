@@ -56,7 +56,10 @@ struct SwappingTable final : BareTable {
   }
 };
 
-BareTable* g_table = nullptr;
+// The latest table of each kind made, which the copy of that kind reads.
+template <class Table>
+constinit Table* g_latest = nullptr;
+
 bool g_byte = false;
 
 // Init's calls in Init's order, trusting every answer and ignoring the mute
@@ -76,7 +79,7 @@ void InitWith(IIntArray* array) {
   array->Alloc(&count, 1);
   auto* table = new (memory) Table;
   table->levels = levels;
-  g_table = table;
+  g_latest<Table> = table;
   registry->AddInterface(table);
   volume->SetChangeVolumeCallback(table);
   for (int i = 0; i < count; ++i) {
@@ -87,6 +90,15 @@ void InitWith(IIntArray* array) {
     volume->IsMute(i);
     volume->IsSubMute(i);
   }
+}
+
+// Check's copy at the least, from the latest table of type Table: the host
+// calls and the stores.
+template <class Table>
+bool CopyFrom(IIntArray* array) {
+  const int* levels = g_latest<Table>->levels;
+  for (int i = 0; i < array->GetSize(); ++i) *array->GetPtr(i) = levels[i];
+  return true;
 }
 
 }  // namespace
@@ -100,9 +112,6 @@ BASELINE_EXPORT void BaselineInit(IIntArray* array) { InitWith<StoringTable>(arr
 // The same, with a table whose reports each make one locked compare-and-swap.
 BASELINE_EXPORT void BaselineInitLocked(IIntArray* array) { InitWith<SwappingTable>(array); }
 
-// Check's copy at the least: the host calls and the stores.
-BASELINE_EXPORT bool BaselineCopy(IIntArray* array) {
-  const int* levels = g_table->levels;
-  for (int i = 0; i < array->GetSize(); ++i) *array->GetPtr(i) = levels[i];
-  return true;
-}
+// Check's copy at the least, after reports of either kind.
+BASELINE_EXPORT bool BaselineCopy(IIntArray* array) { return CopyFrom<StoringTable>(array); }
+BASELINE_EXPORT bool BaselineCopyLocked(IIntArray* array) { return CopyFrom<SwappingTable>(array); }

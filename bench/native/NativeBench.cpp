@@ -1,6 +1,6 @@
 // The plug-in's code against its baselines, natively, with Google Benchmark.
-// Every case runs as <case>/baseline and <case>/plugin, a report case also as
-// <case>/locked (the baseline whose reports make a locked compare-and-swap),
+// Every case runs as <case>/baseline and <case>/plugin, a case held to the
+// baseline whose reports make a locked compare-and-swap also as <case>/locked,
 // each on a lean host of its own; after the run comes a summary of the
 // ratios of their CPU times per iteration (the medians, with
 // --benchmark_repetitions).
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     const std::string name = CaseName(Case::kInfo, channels);
     benchmark::RegisterBenchmark((name + "/baseline").c_str(), &Measure<Case>, &baseline, channels)
         ->Unit(benchmark::kNanosecond);
-    if (Case::kInfo.locked) {
+    if (Case::kInfo.plain != nullptr) {
       benchmark::RegisterBenchmark((name + "/locked").c_str(), &Measure<Case>, &locked, channels)
           ->Unit(benchmark::kNanosecond);
     }
@@ -84,13 +84,13 @@ int main(int argc, char** argv) {
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
     const std::string name = CaseName(Case::kInfo, channels);
     const auto plain = reporter.nanos.find(name + "/baseline");
-    const auto base = reporter.nanos.find(name + (Case::kInfo.locked ? "/locked" : "/baseline"));
+    const auto base = reporter.nanos.find(name + (Case::kInfo.plain != nullptr ? "/locked" : "/baseline"));
     const auto ours = reporter.nanos.find(name + "/plugin");
     if (plain == reporter.nanos.end() || base == reporter.nanos.end() || ours == reporter.nanos.end()) return;
     Figure figure{CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, base->second, ours->second,
                   Case::kInfo.target};
-    if (Case::kInfo.locked) {
-      figure.recordBaseline = kPlainReport;
+    if (Case::kInfo.plain != nullptr) {
+      figure.recordBaseline = Case::kInfo.plain;
       figure.recordNs = plain->second;
     }
     figures.push_back(figure);

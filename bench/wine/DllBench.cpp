@@ -1,9 +1,9 @@
 // The plug-in DLL itself against its baselines, on Windows or under Wine.
 // Loads Fadewatch.dll, the baseline module and the host library; times every
 // case in rounds that rotate which of its sides goes first (the plug-in, the
-// baseline, and for a report case also the baseline whose reports make a
-// locked compare-and-swap), each on a lean host of its own; prints the
-// medians and their ratios.
+// baseline whose reports store one int, and for the cases held to it the
+// baseline whose reports make a locked compare-and-swap), each on a lean host
+// of its own; prints the medians and their ratios.
 //
 // Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\Fadewatch.dll]
 // Without a path, the Fadewatch.dll beside the program. --quick: one short
@@ -42,7 +42,7 @@ struct Sides {
 
 template <class Case>
 Figure Compare(const Sides& sides, int channels, const Options& options) {
-  const bool locked = Case::kInfo.locked;
+  const bool locked = Case::kInfo.plain != nullptr;
   Session plugin(sides.plugin, channels, Case::kInfo.needsTable);
   Session plain(sides.plain, channels, Case::kInfo.needsTable);
   Session swapping(sides.locked, channels, locked && Case::kInfo.needsTable);
@@ -61,7 +61,7 @@ Figure Compare(const Sides& sides, int channels, const Options& options) {
   Figure figure{CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, locked ? Median(nanos[2]) : plainNs,
                 Median(nanos[0]), Case::kInfo.target};
   if (locked) {
-    figure.recordBaseline = kPlainReport;
+    figure.recordBaseline = Case::kInfo.plain;
     figure.recordNs = plainNs;
   }
   return figure;
