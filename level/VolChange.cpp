@@ -60,6 +60,12 @@ void VolChange::ChangeVolume(int index, int volume) { Report(index, VolumeRule, 
 void VolChange::ChangeMute(int index, ByteBool mute) { Report(index, MuteRule, mute); }
 void VolChange::ChangeSubMute(int index, ByteBool mute) { Report(index, SubMuteRule, mute); }
 
+void VolChange::StoreLevel(int index, int level) {
+  if (static_cast<unsigned>(index) < static_cast<unsigned>(nCount)) [[likely]] {
+    std::atomic_ref<int>(pVolume[index]).store(level, std::memory_order_relaxed);
+  }
+}
+
 void VolChange::MarkMuted(int index) {
   if (static_cast<unsigned>(index) < static_cast<unsigned>(nCount)) [[likely]] {
     Apply(pVolume[index], SubMuteRule, 1);

@@ -23,9 +23,12 @@ public:
   int AddRef() override;
   int Release() override;
 
-  // [Init's host thread] The fill's mute mark: the channel's level made
-  // negative in magnitude, in one step that no concurrent report can undo or
-  // be undone by. Raises no flag; an index outside the table is ignored.
+  // [Init's host thread] The fill of one channel, while the table still holds
+  // it (the host may release it from inside its own calls). StoreLevel stores
+  // the level the host answered, over any report made before it. MarkMuted
+  // then makes it negative in magnitude, in one step that no concurrent
+  // report can undo or be undone by. Neither raises the flag.
+  void StoreLevel(int index, int level);
   void MarkMuted(int index);
 
   int* pVolume;  // nCount signed levels (std::malloc family), or null after Release

@@ -11,19 +11,6 @@
 
 constinit VolChange* g_pVolChange = nullptr;
 
-namespace {
-
-// Init's fill of one channel of the table, while the table still holds it:
-// the host may release the table from inside any of its own calls, and may
-// report a change on the channel from inside them too.
-void StoreLevel(VolChange* pTable, int i, int v) {
-  if (i < pTable->nCount) [[likely]] {
-    std::atomic_ref<int>(pTable->pVolume[i]).store(v, std::memory_order_relaxed);
-  }
-}
-
-}  // namespace
-
 extern "C" void Init(IIntArray* array) noexcept {
   if (array == nullptr) return;
 
@@ -68,7 +55,7 @@ extern "C" void Init(IIntArray* array) noexcept {
     int* pElement = array->GetPtr(i);
     const int v = pVolumeControl->GetVolume(i);
     if (pElement != nullptr) *pElement = v;  // the plain level, never negated
-    StoreLevel(pTable, i, v);
+    pTable->StoreLevel(i, v);
     // Negative in magnitude, so that a report made while the host answered
     // keeps its level, and one already muted stays muted.
     if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) pTable->MarkMuted(i);

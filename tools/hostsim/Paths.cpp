@@ -45,6 +45,9 @@ std::wstring ShortName(const std::wstring& folder, const std::wstring& part) {
 
 // path with root (C: or \\server\share) and the parts below it, "." and ".." resolved as
 // Windows does, by their names alone.
+// Not GetFullPathNameW: it strips a trailing dot or space from a name and
+// turns a reserved name (nul.txt) into its device, where the long-path name
+// keeps the file the user named.
 UserPath Join(const std::wstring& root, const std::wstring& below, UserPath path) {
   std::vector<std::wstring> parts;
   std::size_t at = 0;
