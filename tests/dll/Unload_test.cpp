@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ImportPatch.h"
 #include "support/FakeHost.h"
 #include "support/HostLibrary.h"
 
@@ -78,6 +79,46 @@ TEST_F(Unload, TheTablesTheHostHoldsOutliveFreeLibraryAndALoadAgainGetsTheSameMo
   EXPECT_EQ((std::vector<int>{40, 55}), array.values);
   EXPECT_TRUE(FreeLibrary(hSecond));
   EXPECT_TRUE(Loaded());
+}
+
+// The system's pin refused: the DLL's own import of GetModuleHandleExA is
+// replaced by one that fails every pin and counts the pins asked for.
+int g_pinsAsked = 0;
+BOOL WINAPI RefusePin(DWORD flags, LPCSTR moduleName, HMODULE* phModule) {
+  if ((flags & GET_MODULE_HANDLE_EX_FLAG_PIN) == 0) return GetModuleHandleExA(flags, moduleName, phModule);
+  ++g_pinsAsked;
+  if (phModule != nullptr) *phModule = nullptr;
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+TEST_F(Unload, AFailedPinStillHandsTheTableOverAndTheNextInitPins) {
+  ASSERT_FALSE(Loaded());
+  HMODULE hPlugin = Load();
+  ASSERT_NE(nullptr, hPlugin) << FADEWATCH_DLL;
+  ASSERT_EQ(hPlugin, LoadLibraryA(FADEWATCH_DLL));  // a second reference of the host's own
+  void* const system =
+      PatchImport(hPlugin, "kernel32.dll", "GetModuleHandleExA", reinterpret_cast<void*>(&RefusePin));
+  ASSERT_NE(nullptr, system) << "the DLL imports GetModuleHandleExA by name";
+  host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}});
+  init(&array);
+  EXPECT_EQ(1, g_pinsAsked);
+  ASSERT_EQ(1u, host.registry.added.size()) << "the table is handed over all the same";
+  EXPECT_EQ((std::vector<int>{10, 20}), array.values);
+  host.volume.callback->ChangeVolume(0, 15);
+  EXPECT_EQ(1, check(&array));
+  EXPECT_EQ((std::vector<int>{15, -20}), array.values);
+  ASSERT_TRUE(FreeLibrary(hPlugin));
+  ASSERT_TRUE(Loaded()) << "the host's second reference keeps it";
+
+  // The pin is asked for again, and this time the system's answers.
+  PatchImport(hPlugin, "kernel32.dll", "GetModuleHandleExA", system);
+  init(&array);
+  EXPECT_EQ(1, g_pinsAsked) << "the stand-in is out of the way";
+  ASSERT_EQ(2u, host.registry.added.size());
+  FreeLibrary(hPlugin);  // the host's last reference, and more
+  FreeLibrary(hPlugin);
+  EXPECT_TRUE(Loaded()) << "the second Init pinned the module";
 }
 
 // Init calls that hand the host no table: the module is not kept, and the

@@ -1,0 +1,12 @@
+#pragma once
+// Replaces one function that a loaded module imports by name, in the
+// module's own import address table, so that a test can stand in for a
+// system call the DLL makes. [test thread] Nothing else may call through
+// that entry meanwhile.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+// The entry's function until now, or null when hModule imports no function
+// procName from a module named dllName (any case). Put it back with a second
+// call.
+void* PatchImport(HMODULE hModule, const char* dllName, const char* procName, void* replacement);
