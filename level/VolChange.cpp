@@ -20,21 +20,19 @@ int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) 
 using Rule = int (*)(int stored, int arg);
 
 // [any host thread] Gives the level pRule(stored, arg) in one indivisible
-// step: written only if it still holds the value the rule was applied to, so
-// any number of writers on one channel end as if they had come one after
-// another. Writes nothing when the rule leaves the level as it is. The retry,
-// for a level another writer changed after it was read, is moved out of line
-// by the compiler; it calls nothing, so the common path needs no frame for it.
+// step, a locked compare-and-swap that judges by the level in memory: written
+// only if it still holds the value the rule was applied to, so any number of
+// writers on one channel end as if they had come one after another. The
+// locked instruction is made also when the rule leaves the level as it is:
+// it orders the caller's earlier stores (a host's own mute state, set before
+// it reports) before the level is read, which a plain load would not on x86.
+// Acquire and release pair with the fill's exchange of the same level.
 inline void Apply(int& slot, Rule pRule, int arg) {
   std::atomic_ref<int> level(slot);
   int stored = level.load(std::memory_order_relaxed);
-  int next = pRule(stored, arg);
   FADEWATCH_SYNC_POINT(SyncPoint::LevelRead);
-  if (next != stored && !level.compare_exchange_strong(stored, next, std::memory_order_relaxed))
-      [[unlikely]] {
-    do {
-      next = pRule(stored, arg);
-    } while (next != stored && !level.compare_exchange_weak(stored, next, std::memory_order_relaxed));
+  while (!level.compare_exchange_weak(stored, pRule(stored, arg), std::memory_order_acq_rel,
+                                      std::memory_order_relaxed)) {
   }
 }
 
@@ -62,7 +60,10 @@ void VolChange::ChangeSubMute(int index, ByteBool mute) { Report(index, SubMuteR
 
 void VolChange::StoreLevel(int index, int level) {
   if (static_cast<unsigned>(index) < static_cast<unsigned>(nCount)) [[likely]] {
-    std::atomic_ref<int>(pVolume[index]).store(level, std::memory_order_relaxed);
+    // An exchange, not a plain store: a locked instruction, so the level is in
+    // memory before the fill asks the host the channel's mute questions, and
+    // a report made meanwhile on another thread reads it.
+    std::atomic_ref<int>(pVolume[index]).exchange(level, std::memory_order_acq_rel);
   }
 }
 

@@ -1,19 +1,23 @@
 #include <atomic>
 
 #include "level/SyncPoint.h"
+#include "plugin/LatestTable.h"
 #include "plugin/exports.h"
 
 namespace {
 
 // The changed path, kept out of line so the no-change path stays a load and a
 // test with nothing to save.
-[[gnu::noinline]] bool CopyLevels(VolChange* pTable, IIntArray* array) {
-  // No array, or no levels since Release: the change stays pending.
+[[gnu::noinline]] bool CopyLevels(VolChange* pSeen, IIntArray* array) {
+  // None while Init fills a table: answered false, that table is delivered next.
+  VolChange* pTable = TableToCopy(pSeen);
+  if (pTable == nullptr) return false;
+  // No array: the change stays pending.
   if (array == nullptr) return false;
   // Held in a register for the copy: only Release changes pVolume, and it
   // empties nCount too, which the copy rereads after each host call anyway.
   int* pLevels = pTable->pVolume;
-  if (pLevels == nullptr) return false;
+  if (pLevels == nullptr) return false;  // released: its levels are gone for good
   // Lowered before the copy, so a report landing during the copy raises it
   // again and reaches the array on the next Check. Acquire pairs with the
   // reports' release: the levels read below are at least those flagged.

@@ -1,15 +1,12 @@
-#include <atomic>
-
 #include "host/IHostInterface.h"
 #include "host/IInterfaceRegistry.h"
 #include "host/IVolumeControl.h"
 #include "platform/platform.h"
 #include "plugin/GetOrvoIF.h"
 #include "plugin/KeepLoaded.h"
+#include "plugin/LatestTable.h"
 #include "plugin/NewTable.h"
 #include "plugin/exports.h"
-
-constinit VolChange* g_pVolChange = nullptr;
 
 extern "C" void Init(IIntArray* array) noexcept {
   if (array == nullptr) return;
@@ -41,7 +38,8 @@ extern "C" void Init(IIntArray* array) noexcept {
 
   int dims = count;  // the host's to read during the call; the fill keeps to count
   array->Alloc(&dims, 1);
-  std::atomic_ref<VolChange*>(g_pVolChange).store(pTable, std::memory_order_release);
+  // Until the fill is done Check reads no table and answers false.
+  BeginFill();
   // The host is about to hold the table, whose vtables live in this module.
   KeepLoaded();
   pRegistry->AddInterface(pTable);
@@ -50,7 +48,8 @@ extern "C" void Init(IIntArray* array) noexcept {
   // From here the host may report changes, from inside its calls below or
   // from another thread: a report for a channel not yet filled is overwritten
   // by the fill, one made once its level is stored stays; its raised flag
-  // stays either way.
+  // stays either way. StoreLevel's locked exchange puts the level in memory
+  // before the host is asked the mute questions.
   for (int i = 0; i < count; ++i) {
     int* pElement = array->GetPtr(i);
     const int v = pVolumeControl->GetVolume(i);
@@ -60,4 +59,6 @@ extern "C" void Init(IIntArray* array) noexcept {
     // keeps its level, and one already muted stays muted.
     if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) pTable->MarkMuted(i);
   }
+
+  EndFill(pTable);
 }

@@ -99,6 +99,7 @@ FakeRegistry::FakeRegistry(CallLog* log) : log_(log) {}
 void FakeRegistry::AddInterface(IInterface* object) {
   log_->push_back("registry.AddInterface");
   added.push_back(object);
+  if (onAddInterface) onAddInterface();
 }
 
 FakeHost::FakeHost() = default;

@@ -79,6 +79,7 @@ public:
   void AddInterface(IInterface* object) override;
 
   std::vector<IInterface*> added;
+  std::function<void()> onAddInterface;  // run inside AddInterface, after it is logged
 
 private:
   CallLog* log_;

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "support/CheckDuringInitCases.h"
 #include "support/DebugCapture.h"
 #include "support/FlagReportCases.h"
 #include "support/MissingInterfaceCases.h"
@@ -71,23 +72,24 @@ TEST_F(InitTest, TreatsANegativeCountAsNoChannels) {
 TEST_F(InitTest, LevelsAreZeroBeforeTheCallbackIsHandedOver) {
   host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}});
   std::vector<int> seen;
-  host.volume.onSetCallback = [&] { seen = Levels(g_pVolChange); };
+  host.volume.onSetCallback = [&] { seen = Levels(static_cast<VolChange*>(host.registry.added.back())); };
   Init(&array);
   EXPECT_EQ((std::vector<int>{0, 0}), seen);
 }
 
 TEST_F(InitTest, AReportDuringTheFillSurvivesOnlyForChannelsAlreadyFilled) {
-  host.volume.SetChannels({{10, 0, 0}, {20, 0, 0}, {30, 0, 0}});
+  host.volume.SetChannels({{10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {0, 0, 0}});
   host.volume.onGetVolume = [&](int index) {
     if (index != 1) return;
     host.volume.callback->ChangeVolume(0, 77);  // filled already: stays
     host.volume.callback->ChangeVolume(2, 55);  // not yet filled: overwritten
+    host.volume.callback->ChangeVolume(3, 55);  // likewise, by the host's 0
   };
   Init(&array);
-  EXPECT_EQ((std::vector<int>{77, 20, 30}), Levels(g_pVolChange));
+  EXPECT_EQ((std::vector<int>{77, 20, 30, 0}), Levels(g_pVolChange));
   EXPECT_TRUE(g_pVolChange->bChange);
   EXPECT_TRUE(Check(&array));
-  EXPECT_EQ((std::vector<int>{77, 20, 30}), array.values);
+  EXPECT_EQ((std::vector<int>{77, 20, 30, 0}), array.values);
 }
 
 TEST_F(InitTest, KeepsAReportMadeWhileTheHostAnswersTheMuteQuestions) {
@@ -200,5 +202,18 @@ TEST_F(InitTest, WhenAnAllocationFailsHandsNothingOverAndKeepsTheTable) {
   }
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+class CheckDuringInit : public PluginTest, public testing::WithParamInterface<CheckDuringInitCase> {};
+
+TEST_P(CheckDuringInit, AnswersFalseAndTheFirstCheckAfterInitDeliversEveryLevel) {
+  PlayCheckDuringInit(host, array, GetParam(), Init, Check);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inside, CheckDuringInit, testing::ValuesIn(CheckDuringInitCases()),
+                         CheckDuringInitName);
 
 }  // namespace
