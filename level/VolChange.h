@@ -12,7 +12,7 @@
 //
 // Threads: reports may come from any host threads at once, on any channels,
 // while another polls with Check; each updates its channel's level with a
-// compare-and-swap, so none undoes another. Levels and the flag are plain
+// locked compare-and-swap, so none undoes another. Levels and the flag are plain
 // fields read and written through std::atomic_ref, so the layout stays that
 // of plain memory. Release must not overlap a report or a Check.
 class VolChange : public IChangeVolumeCallback, public IInterface {
@@ -25,9 +25,11 @@ public:
 
   // [Init's host thread] The fill of one channel, while the table still holds
   // it (the host may release it from inside its own calls). StoreLevel stores
-  // the level the host answered, over any report made before it. MarkMuted
-  // then makes it negative in magnitude, in one step that no concurrent
-  // report can undo or be undone by. Neither raises the flag.
+  // the level the host answered, over any report made before it, with a
+  // locked exchange, so it is in memory before the host is asked the mute
+  // questions. MarkMuted then makes it negative in magnitude, in one step
+  // that no concurrent report can undo or be undone by. Neither raises the
+  // flag.
   void StoreLevel(int index, int level);
   void MarkMuted(int index);
 

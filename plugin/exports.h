@@ -26,6 +26,8 @@ FADEWATCH_EXPORT void Init(IIntArray* array) noexcept;
 FADEWATCH_EXPORT bool Check(IIntArray* array) noexcept;
 }
 
-// The latest table Init made, or null before the first. Tables are never
-// destroyed; earlier ones stay alive for whatever the host still holds.
+// The latest table Init made, or null before the first; while Init hands a
+// table over and fills it, a stand-in that Check reads as no table
+// (plugin/LatestTable.h). Tables are never destroyed; earlier ones stay alive
+// for whatever the host still holds.
 extern VolChange* g_pVolChange;

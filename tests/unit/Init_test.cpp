@@ -121,6 +121,36 @@ TEST_F(InitTest, ASecondInitMakesAFreshTableAndLeavesTheFirstAlive) {
   EXPECT_FALSE(Check(&array)) << "Check sees the latest table only";
 }
 
+TEST_F(InitTest, AnInitFromInsideTheHostsCallsDuringInitMakesTheTableCheckReads) {
+  // With a Check polled before the inner Init, during the outer fill, or none.
+  for (bool polled : {false, true}) {
+    SCOPED_TRACE(polled ? "a Check during the outer fill" : "no Check");
+    const std::size_t before = host.registry.added.size();
+    host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}, {30, 0, 0}});
+    FakeIntArray inner(&host.log);
+    bool nested = false;
+    host.volume.onIsMute = [&](int index) {
+      if (index != 1 || nested) return;
+      nested = true;
+      if (polled) {
+        EXPECT_FALSE(Check(&array));
+      }
+      Init(&inner);
+    };
+    Init(&array);
+    ASSERT_EQ(before + 2, host.registry.added.size());
+    auto* outerTable = static_cast<VolChange*>(host.registry.added[before]);
+    auto* innerTable = static_cast<VolChange*>(host.registry.added[before + 1]);
+    EXPECT_EQ(innerTable, g_pVolChange) << "the table made last";
+    EXPECT_EQ((std::vector<int>{10, -20, 30}), Levels(outerTable)) << "the outer table is still filled whole";
+    EXPECT_EQ(polled, Check(&array));
+    if (polled) {
+      EXPECT_EQ((std::vector<int>{10, -20, 30}), array.values);
+    }
+    EXPECT_FALSE(Check(&array));
+  }
+}
+
 // A host's Alloc that writes through the count it is only lent.
 struct ScribblingArray : FakeIntArray {
   using FakeIntArray::FakeIntArray;
