@@ -1,4 +1,5 @@
 #pragma once
+#include "level/Threads.h"
 // The host's root interface, handed out by the host library's exported entry.
 // Owned by the host; the plug-in uses it during Init only and keeps no pointer.
 #include "host/Guid.h"

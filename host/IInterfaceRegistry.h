@@ -1,4 +1,5 @@
 #pragma once
+#include "level/Threads.h"
 // The host's registry of plug-in objects. Owned by the host; used during Init
 // only.
 #include "host/Guid.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "level/Threads.h"
 // The host's per-channel volume settings. Owned by the host; used during Init
 // only. Places the plug-in never calls are declared as placeholders so that the
 // called operations land at their places in the vtable.

@@ -19,7 +19,7 @@ int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) 
 
 using Rule = int (*)(int stored, int arg);
 
-// [any host thread] Gives the level pRule(stored, arg) in one indivisible
+// [any-thread] Gives the level pRule(stored, arg) in one indivisible
 // step, a locked compare-and-swap that judges by the level in memory: written
 // only if it still holds the value the rule was applied to, so any number of
 // writers on one channel end as if they had come one after another. The

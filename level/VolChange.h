@@ -1,6 +1,7 @@
 #pragma once
 #include "level/IChangeVolumeCallback.h"
 #include "level/IInterface.h"
+#include "level/Threads.h"
 
 // The level table: the plug-in's copy of the host's per-channel levels, each
 // channel's mute state folded into the sign (negative while muted and above
@@ -23,7 +24,7 @@ public:
   int AddRef() override;
   int Release() override;
 
-  // [Init's host thread] The fill of one channel, while the table still holds
+  // [init-thread] The fill of one channel, while the table still holds
   // it (the host may release it from inside its own calls). StoreLevel stores
   // the level the host answered, over any report made before it, with a
   // locked exchange, so it is in memory before the host is asked the mute

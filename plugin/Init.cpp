@@ -13,6 +13,8 @@ extern "C" void Init(IIntArray* array) noexcept {
 
   IHostInterface* pHost = GetOrvoIF();
   if (pHost == nullptr) return;
+  // Both asked for before either is checked, so the host is asked the same
+  // two questions in the same order whatever it answers.
   auto* pVolumeControl = static_cast<IVolumeControl*>(pHost->FindInterface(&IID_IVolumeControl));
   auto* pRegistry = static_cast<IInterfaceRegistry*>(pHost->FindInterface(&IID_IInterfaceRegistry));
   if (pVolumeControl == nullptr) {

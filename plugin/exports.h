@@ -1,7 +1,9 @@
 #pragma once
 // The plug-in's two exports, plain cdecl functions under undecorated names.
-// Neither throws; both return to the host whatever the host hands them.
+// Neither throws, and both return normally whatever the host hands them or
+// answers: a null array, no host, a table the host released.
 #include "host/IIntArray.h"
+#include "level/Threads.h"
 #include "level/VolChange.h"
 
 #ifdef _WIN32
@@ -12,14 +14,15 @@
 
 extern "C" {
 
-// [host thread] Binds to the host, sizes array to the channel count, hands the
+// [any-thread] Binds to the host, sizes array to the channel count, hands the
 // host a new level table and fills array (plain levels) and table (signed
 // levels). array is owned by the host and used only during the call; null is
 // ignored.
 FADEWATCH_EXPORT void Init(IIntArray* array) noexcept;
 
-// [any host thread] True when a change was reported since the last copy; then
-// array holds the current signed levels. False leaves array alone. array is
+// [any-thread] True when a change was reported since the last copy; then
+// array holds the current signed levels. False leaves array alone; so does a
+// Check while Init hands a table over and fills it. array is
 // owned by the host and used only during the call; pollers on two threads at
 // once each need an array of their own, and each change reaches at least one
 // of them.

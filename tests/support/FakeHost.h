@@ -1,8 +1,9 @@
 #pragma once
 // A host for tests: the four host interfaces over plain data, recording every
 // call in one log so a test can check the order of calls across interfaces.
-// Test-thread only, but for Report*, which the concurrency tests call from
-// their own threads on disjoint channels.
+// Called by one thread at a time; the concurrency tests report from threads
+// of their own straight on the table the host was handed, not through this
+// host.
 #include <functional>
 #include <string>
 #include <vector>
