@@ -1,7 +1,7 @@
 #pragma once
-#include "level/Threads.h"
 // The host's root interface, handed out by the host library's exported entry.
 // Owned by the host; the plug-in uses it during Init only and keeps no pointer.
+// Thread tags as in level/Threads.h.
 #include "host/Guid.h"
 
 inline constexpr GUID IID_IHostInterface = {

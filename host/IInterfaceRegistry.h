@@ -1,7 +1,7 @@
 #pragma once
-#include "level/Threads.h"
 // The host's registry of plug-in objects. Owned by the host; used during Init
 // only.
+// Thread tags as in level/Threads.h.
 #include "host/Guid.h"
 #include "level/IInterface.h"
 

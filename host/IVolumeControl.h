@@ -1,8 +1,8 @@
 #pragma once
-#include "level/Threads.h"
 // The host's per-channel volume settings. Owned by the host; used during Init
 // only. Places the plug-in never calls are declared as placeholders so that the
 // called operations land at their places in the vtable.
+// Thread tags as in level/Threads.h.
 #include "host/Guid.h"
 #include "level/IChangeVolumeCallback.h"
 
