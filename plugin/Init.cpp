@@ -41,7 +41,7 @@ extern "C" void Init(IIntArray* array) noexcept {
   int dims = count;  // the host's to read during the call; the fill keeps to count
   array->Alloc(&dims, 1);
   // Until the fill is done Check reads no table and answers false.
-  BeginFill();
+  const unsigned fill = BeginFill();
   // The host is about to hold the table, whose vtables live in this module.
   KeepLoaded();
   pRegistry->AddInterface(pTable);
@@ -62,5 +62,5 @@ extern "C" void Init(IIntArray* array) noexcept {
     if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) pTable->MarkMuted(i);
   }
 
-  EndFill(pTable);
+  EndFill(pTable, fill);
 }

@@ -24,32 +24,36 @@ constinit VolChange g_fillingChecked = [] {
   return table;
 }();
 
+// The ticket of the fill that began last.
+constinit unsigned g_lastFill = 0;
+
 std::atomic_ref<VolChange*> Latest() { return std::atomic_ref<VolChange*>(g_pVolChange); }
 
 }  // namespace
 
-void BeginFill() noexcept {
-  VolChange* pSeen = Latest().load(std::memory_order_relaxed);
-  while (pSeen != &g_fillingChecked &&
-         !Latest().compare_exchange_weak(pSeen, &g_filling, std::memory_order_acq_rel)) {
+unsigned BeginFill() noexcept {
+  const unsigned ticket = std::atomic_ref<unsigned>(g_lastFill).fetch_add(1) + 1;
+  VolChange* pSeen = Latest().load();
+  while (pSeen != &g_fillingChecked && !Latest().compare_exchange_weak(pSeen, &g_filling)) {
   }
+  return ticket;
 }
 
-void EndFill(VolChange* pTable) noexcept {
-  VolChange* pSeen = &g_filling;
-  if (Latest().compare_exchange_strong(pSeen, pTable, std::memory_order_acq_rel)) return;
-  if (pSeen != &g_fillingChecked) return;  // another Init's table, made during this fill
-  // Raised before the table is published, so the first Check to read it
-  // delivers it.
-  std::atomic_ref<bool>(pTable->bChange).store(true, std::memory_order_release);
-  Latest().compare_exchange_strong(pSeen, pTable, std::memory_order_acq_rel);
+void EndFill(VolChange* pTable, unsigned ticket) noexcept {
+  VolChange* pSeen = Latest().load();
+  do {
+    if (std::atomic_ref<unsigned>(g_lastFill).load() != ticket) return;  // the later fill publishes
+    // Raised before the table is published, so the first Check to read it
+    // delivers it.
+    if (pSeen != &g_filling) std::atomic_ref<bool>(pTable->bChange).store(true, std::memory_order_release);
+  } while (!Latest().compare_exchange_weak(pSeen, pTable));
 }
 
 VolChange* TableToCopy(VolChange* pSeen) noexcept {
   if (pSeen != &g_filling) [[likely]] {
     return pSeen;
   }
-  while (!Latest().compare_exchange_weak(pSeen, &g_fillingChecked, std::memory_order_acq_rel)) {
+  while (!Latest().compare_exchange_weak(pSeen, &g_fillingChecked)) {
     if (pSeen == &g_fillingChecked) return nullptr;  // another Check noted it
     if (pSeen != &g_filling) return pSeen;           // the fill ended meanwhile: its table
   }

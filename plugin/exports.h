@@ -20,9 +20,10 @@ extern "C" {
 // ignored.
 FADEWATCH_EXPORT void Init(IIntArray* array) noexcept;
 
-// [any-thread] True when a change was reported since the last copy; then
-// array holds the current signed levels. False leaves array alone; so does a
-// Check while Init hands a table over and fills it. array is
+// [any-thread] True when a change was reported since the last copy, or for
+// the first Check after an Init during whose fill a Check answered false;
+// then array holds the current signed levels. False leaves array alone, as a
+// Check during Init's handover and fill always does. array is
 // owned by the host and used only during the call; pollers on two threads at
 // once each need an array of their own, and each change reaches at least one
 // of them.

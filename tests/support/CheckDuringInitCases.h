@@ -54,8 +54,9 @@ inline const std::vector<CheckDuringInitCase>& CheckDuringInitCases() {
 inline void During(FakeHost& host, FakeIntArray& array, const CheckDuringInitCase& c,
                    std::function<void()> action) {
   auto once = [action = std::move(action), done = false]() mutable {
-    if (!done) action();
-    done = true;
+    if (done) return;
+    done = true;  // before the action, which may call back into this host
+    action();
   };
   auto atChannel3 = [once](int index) mutable {
     if (index == 3) once();
@@ -77,12 +78,16 @@ void PlayCheckDuringInit(FakeHost& host, FakeIntArray& array, const CheckDuringI
                          CheckFn check) {
   host.volume.SetChannels(CheckDuringInitChannels());
   int answered = -1;
+  CallLog calls;  // what that Check called on the array
   During(host, array, c, [&] {
     if (c.report) Send(host.volume.callback, kReportChannel, kReportBeforeCheck);
+    const std::size_t before = host.log.size();
     answered = check(&array);
+    calls.assign(host.log.begin() + static_cast<std::ptrdiff_t>(before), host.log.end());
   });
   init(&array);
   EXPECT_EQ(0, answered) << "a Check during Init";
+  EXPECT_EQ(CallLog{}, calls) << "a Check during Init takes nothing from the table";
   EXPECT_EQ(1, check(&array)) << "the first Check after Init";
   EXPECT_EQ(c.delivered, array.values);
   EXPECT_EQ(0, check(&array)) << "the Check after it";
