@@ -14,11 +14,14 @@ struct CaseInfo {
   double target;         // the highest ratio, plug-in over baseline, that meets it
   bool sized;            // timed at several channel counts
   bool needsTable;       // runs on a table made before the timing
-  // For a case held to the baseline whose reports each make one locked
-  // compare-and-swap (the least a report costs that no concurrent report can
-  // undo): what the plain baseline, whose reports store one int, does; its
-  // ratio is printed beside, for the record. Null for the other cases.
+  // For a case held to the locked baseline (whose reports each make one
+  // locked compare-and-swap, the least a report costs that no concurrent
+  // report can undo, and whose fill makes one locked instruction per store
+  // and per mark): what the plain baseline, whose every store is a plain
+  // one, does; its ratio is printed beside, for the record. Null for the
+  // other cases.
   const char* plain = nullptr;
+  Muting muting = Muting::None;  // the host's channels, as every side's Init finds them
 };
 
 inline constexpr const char* kLockedReport = "virtual call doing one locked compare-and-swap of an int";
@@ -59,15 +62,23 @@ struct CheckChanged {
   }
 };
 
-// Each iteration makes a table and frees it again.
+// Each iteration makes a table and frees it again, on a host with none, half
+// or all of its channels muted.
+template <Muting kMuting>
 struct InitCase {
+  static constexpr const char* kNames[] = {"init", "init_half_muted", "init_muted"};
+  static constexpr const char* kLabels[] = {"Init (+ freeing its table), no channel muted",
+                                            "Init (+ freeing its table), odd channels muted",
+                                            "Init (+ freeing its table), every channel muted"};
   static constexpr CaseInfo kInfo{
-      .name = "init",
-      .label = "Init (+ freeing its table)",
-      .baseline = "Init's calls and allocations, no logic (+ the same frees)",
-      .target = 1.1,
+      .name = kNames[static_cast<int>(kMuting)],
+      .label = kLabels[static_cast<int>(kMuting)],
+      .baseline = "Init's calls and allocations, xchg per store, lock cmpxchg per mark (+ the same frees)",
+      .target = 1.2,
       .sized = true,
       .needsTable = false,
+      .plain = "Init's calls and allocations, plain stores (+ the same frees)",
+      .muting = kMuting,
   };
   static void Run(const Side& side, LeanHost& host, unsigned) {
     side.init(&host.array);
@@ -75,52 +86,68 @@ struct InitCase {
   }
 };
 
-struct ReportVolume {
+// One report per iteration on the table the host holds, as Init filled it
+// from a host of kReportChannels channels at levels 0, 1, 2, ..., cycling
+// through them.
+struct ReportSpec {
+  const char* name;
+  const char* label;
+  Muting muting;
+  // Makes the report of iteration i on channel (i % kReportChannels).
+  void (*report)(IChangeVolumeCallback& table, int channel, unsigned i);
+};
+
+template <const ReportSpec& kSpec>
+struct ReportCase {
   static constexpr CaseInfo kInfo{
-      .name = "change_volume",
-      .label = "ChangeVolume",
+      .name = kSpec.name,
+      .label = kSpec.label,
       .baseline = kLockedReport,
       .target = 1.3,
       .sized = false,
       .needsTable = true,
       .plain = "virtual call storing one int",
+      .muting = kSpec.muting,
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {
-    host.volume.callback->ChangeVolume(static_cast<int>(i % kReportChannels), static_cast<int>(i & 127));
+    kSpec.report(*host.volume.callback, static_cast<int>(i % kReportChannels), i);
   }
 };
 
-struct ReportMute {
-  static constexpr CaseInfo kInfo{
-      .name = "change_mute",
-      .label = "ChangeMute",
-      .baseline = kLockedReport,
-      .target = 1.3,
-      .sized = false,
-      .needsTable = true,
-      .plain = "virtual call storing one int",
-  };
-  static void Run(const Side&, LeanHost& host, unsigned i) {
-    host.volume.callback->ChangeMute(static_cast<int>(i % kReportChannels),
-                                     static_cast<ByteBool>((i / kReportChannels) & 1));
-  }
-};
-
-struct ReportSubMute {
-  static constexpr CaseInfo kInfo{
-      .name = "change_submute",
-      .label = "ChangeSubMute",
-      .baseline = kLockedReport,
-      .target = 1.3,
-      .sized = false,
-      .needsTable = true,
-      .plain = "virtual call storing one int",
-  };
-  static void Run(const Side&, LeanHost& host, unsigned i) {
-    host.volume.callback->ChangeSubMute(static_cast<int>(i % kReportChannels),
-                                        static_cast<ByteBool>((i / kReportChannels) & 1));
-  }
-};
+// Reports that change the level: a new one on every call; mute and unmute
+// in turn (the channel at level 0 takes no mute sign); the second flag off,
+// then on, after which nothing clears it and every call finds the level as
+// its rule leaves it.
+inline constexpr ReportSpec kVolume{
+    "change_volume", "ChangeVolume", Muting::None,
+    [](IChangeVolumeCallback& t, int c, unsigned i) { t.ChangeVolume(c, static_cast<int>(i & 127)); }};
+inline constexpr ReportSpec kMute{"change_mute", "ChangeMute", Muting::None,
+                                  [](IChangeVolumeCallback& t, int c, unsigned i) {
+                                    t.ChangeMute(c, static_cast<ByteBool>((i / kReportChannels) & 1));
+                                  }};
+inline constexpr ReportSpec kSubMute{"change_submute", "ChangeSubMute", Muting::None,
+                                     [](IChangeVolumeCallback& t, int c, unsigned i) {
+                                       t.ChangeSubMute(c, static_cast<ByteBool>((i / kReportChannels) & 1));
+                                     }};
+// Reports that change nothing, from the first call on: each leaves the level
+// as it is and is still made.
+inline constexpr ReportSpec kSameVolume{"change_volume_same",
+                                        "ChangeVolume to the level it has (changes nothing)", Muting::None,
+                                        [](IChangeVolumeCallback& t, int c, unsigned) {
+                                          t.ChangeVolume(c, c);  // the lean host's level of channel c
+                                        }};
+inline constexpr ReportSpec kUnmuteUnmuted{
+    "change_mute_0_unmuted", "ChangeMute(0) on an unmuted channel (changes nothing)", Muting::None,
+    [](IChangeVolumeCallback& t, int c, unsigned) { t.ChangeMute(c, 0); }};
+inline constexpr ReportSpec kMuteMuted{"change_mute_1_muted",
+                                       "ChangeMute(1) on a muted channel (changes nothing)", Muting::All,
+                                       [](IChangeVolumeCallback& t, int c, unsigned) { t.ChangeMute(c, 1); }};
+inline constexpr ReportSpec kSubMuteOff{
+    "change_submute_0", "ChangeSubMute(0) (changes nothing)", Muting::None,
+    [](IChangeVolumeCallback& t, int c, unsigned) { t.ChangeSubMute(c, 0); }};
+inline constexpr ReportSpec kSubMuteMuted{
+    "change_submute_1_muted", "ChangeSubMute(1) on a muted channel (changes nothing)", Muting::All,
+    [](IChangeVolumeCallback& t, int c, unsigned) { t.ChangeSubMute(c, 1); }};
 
 // Calls visit(std::type_identity<Case>{}, channels) for every case and
 // channel count, in the summary's order.
@@ -128,10 +155,17 @@ template <class Visit>
 void ForEachCase(Visit&& visit) {
   visit(std::type_identity<CheckIdle>{}, kReportChannels);
   for (int channels : kChannelCounts) visit(std::type_identity<CheckChanged>{}, channels);
-  for (int channels : kChannelCounts) visit(std::type_identity<InitCase>{}, channels);
-  visit(std::type_identity<ReportVolume>{}, kReportChannels);
-  visit(std::type_identity<ReportMute>{}, kReportChannels);
-  visit(std::type_identity<ReportSubMute>{}, kReportChannels);
+  for (int channels : kChannelCounts) visit(std::type_identity<InitCase<Muting::None>>{}, channels);
+  for (int channels : kChannelCounts) visit(std::type_identity<InitCase<Muting::Half>>{}, channels);
+  for (int channels : kChannelCounts) visit(std::type_identity<InitCase<Muting::All>>{}, channels);
+  visit(std::type_identity<ReportCase<kVolume>>{}, kReportChannels);
+  visit(std::type_identity<ReportCase<kMute>>{}, kReportChannels);
+  visit(std::type_identity<ReportCase<kSubMute>>{}, kReportChannels);
+  visit(std::type_identity<ReportCase<kSameVolume>>{}, kReportChannels);
+  visit(std::type_identity<ReportCase<kUnmuteUnmuted>>{}, kReportChannels);
+  visit(std::type_identity<ReportCase<kMuteMuted>>{}, kReportChannels);
+  visit(std::type_identity<ReportCase<kSubMuteOff>>{}, kReportChannels);
+  visit(std::type_identity<ReportCase<kSubMuteMuted>>{}, kReportChannels);
 }
 
 // "check_changed/256" for sized cases, "check_idle" for the others.

@@ -18,8 +18,10 @@ void LeanArray::Alloc(const int* dims, int numDims) {
 
 int LeanVolumeControl::GetVolumeCount() { return count_; }
 int LeanVolumeControl::GetVolume(int index) { return index; }
-ByteBool LeanVolumeControl::IsMute(int) { return 0; }
-ByteBool LeanVolumeControl::IsSubMute(int) { return 0; }
+ByteBool LeanVolumeControl::IsMute(int index) {
+  return muting_ == Muting::All || (muting_ == Muting::Half && (index & 1) != 0);
+}
+ByteBool LeanVolumeControl::IsSubMute(int index) { return IsMute(index); }
 void LeanVolumeControl::SetChangeVolumeCallback(IChangeVolumeCallback* c) { callback = c; }
 
 void LeanRegistry::AddInterface(IInterface* object) { latest = object; }

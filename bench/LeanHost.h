@@ -25,11 +25,17 @@ private:
   std::vector<int> values_;
 };
 
-// count channels at levels 0, 1, 2, ..., none muted: Init asks both mute flags
-// of every channel.
+// Which of the host's channels are muted (both mute flags set).
+enum class Muting {
+  None,  // Init asks both mute flags of every channel
+  Half,  // the odd channels
+  All,   // Init asks only the first flag of each, and marks every channel
+};
+
+// count channels at levels 0, 1, 2, ..., muted as muting says.
 class LeanVolumeControl final : public IVolumeControl {
 public:
-  explicit LeanVolumeControl(int count) : count_(count) {}
+  LeanVolumeControl(int count, Muting muting) : count_(count), muting_(muting) {}
   void Unused1() override {}
   void Unused2() override {}
   void Unused3() override {}
@@ -47,6 +53,7 @@ public:
 
 private:
   int count_;
+  Muting muting_;
 };
 
 class LeanRegistry final : public IInterfaceRegistry {
@@ -59,7 +66,7 @@ public:
 
 class LeanHost final : public IHostInterface {
 public:
-  explicit LeanHost(int channels) : volume(channels) {}
+  LeanHost(int channels, Muting muting) : volume(channels, muting) {}
   void* FindInterface(const GUID* iid) override;
 
   LeanVolumeControl volume;

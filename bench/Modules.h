@@ -17,7 +17,9 @@ public:
   // What could not be loaded or found, or empty when all is there.
   std::string missing() const;
   // The baseline's exports; null where missing. Its table's reports each
-  // store one int, or, with locked, each make one locked compare-and-swap.
+  // store one int and its fill stores plainly, or, with locked, its reports
+  // each make one locked compare-and-swap and its fill one locked
+  // instruction per store and per mark.
   Side baseline(bool locked = false) const;
 
 private:

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-Session::Session(const Side& s, int channels, bool withTable) : side(s), host(channels) {
+Session::Session(const Side& s, int channels, Muting muting, bool withTable)
+    : side(s), host(channels, muting) {
   Serve();
   if (withTable) side.init(&host.array);
 }

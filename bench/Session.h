@@ -7,9 +7,9 @@
 
 class Session {
 public:
-  // A host of that many channels, served; with a table made by the side's
-  // Init when withTable.
-  Session(const Side& side, int channels, bool withTable);
+  // A host of that many channels, muted as muting says, served; with a table
+  // made by the side's Init when withTable.
+  Session(const Side& side, int channels, Muting muting, bool withTable);
   // Frees the table the host holds last, if any, and serves no host.
   ~Session();
   Session(const Session&) = delete;

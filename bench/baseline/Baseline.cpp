@@ -35,20 +35,34 @@ struct BareTable : IChangeVolumeCallback, IInterface {
   int* levels = nullptr;
 };
 
-// Each report stores one int and nothing more.
+// Each report stores one int and nothing more; so do the fill's store of a
+// level and its mark of a muted channel.
 struct StoringTable final : BareTable {
   void ChangeVolume(int index, int volume) override { levels[index] = volume; }
   void ChangeMute(int index, ByteBool mute) override { levels[index] = mute; }
   void ChangeSubMute(int index, ByteBool mute) override { levels[index] = mute; }
+  void Fill(int index, int level) { levels[index] = level; }
+  void Mark(int index) { levels[index] = -levels[index]; }
 };
 
 // Each report reads one int and swaps the argument in if the int is still
 // the one read: one locked compare-and-swap, what a report that no concurrent
-// report can undo costs at least. Its outcome is ignored.
+// report can undo costs at least. Its outcome is ignored. The fill stores
+// each level with one locked exchange (xchg), what puts it in memory before
+// the host's next answer at least, and marks a muted channel with one locked
+// compare-and-swap of its negated level.
 struct SwappingTable final : BareTable {
   void ChangeVolume(int index, int volume) override { Swap(index, volume); }
   void ChangeMute(int index, ByteBool mute) override { Swap(index, mute); }
   void ChangeSubMute(int index, ByteBool mute) override { Swap(index, mute); }
+  void Fill(int index, int value) {
+    std::atomic_ref<int>(levels[index]).exchange(value, std::memory_order_relaxed);
+  }
+  void Mark(int index) {
+    std::atomic_ref<int> level(levels[index]);
+    int seen = level.load(std::memory_order_relaxed);
+    level.compare_exchange_strong(seen, -seen, std::memory_order_relaxed);
+  }
   void Swap(int index, int value) {
     std::atomic_ref<int> level(levels[index]);
     int seen = level.load(std::memory_order_relaxed);
@@ -62,9 +76,10 @@ constinit Table* g_latest = nullptr;
 
 bool g_byte = false;
 
-// Init's calls in Init's order, trusting every answer and ignoring the mute
-// flags: the host lookup, the host's interfaces, the two allocations, the
-// hand-over and the fill, for a table of type Table.
+// Init's calls in Init's order, trusting every answer: the host lookup, the
+// host's interfaces, the two allocations, the hand-over and the fill, which
+// asks the second mute flag only when the first is clear and marks a channel
+// with either set, for a table of type Table.
 template <class Table>
 void InitWith(IIntArray* array) {
   HMODULE module = GetModuleHandleA("Kestrune");
@@ -86,9 +101,8 @@ void InitWith(IIntArray* array) {
     int* element = array->GetPtr(i);
     const int v = volume->GetVolume(i);
     *element = v;
-    levels[i] = v;
-    volume->IsMute(i);
-    volume->IsSubMute(i);
+    table->Fill(i, v);
+    if (volume->IsMute(i) || volume->IsSubMute(i)) table->Mark(i);
   }
 }
 
@@ -106,10 +120,13 @@ bool CopyFrom(IIntArray* array) {
 // A global byte: Check with nothing changed, at the least.
 BASELINE_EXPORT bool BaselineGlobalByte(IIntArray*) { return g_byte; }
 
-// Init at the least, with a table whose reports each store one int.
+// Init at the least, with plain stores: a table whose reports each store one
+// int, filled and marked by plain stores.
 BASELINE_EXPORT void BaselineInit(IIntArray* array) { InitWith<StoringTable>(array); }
 
-// The same, with a table whose reports each make one locked compare-and-swap.
+// The same, with a table whose reports each make one locked compare-and-swap,
+// filled with one locked instruction per channel and marked with one per
+// muted channel.
 BASELINE_EXPORT void BaselineInitLocked(IIntArray* array) { InitWith<SwappingTable>(array); }
 
 // Check's copy at the least, after reports of either kind.

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "check_loop: cannot load %s\n", missing.c_str());
     return 1;
   }
-  Session session({&Init, &Check, &Check}, kReportChannels, true);
+  Session session({&Init, &Check, &Check}, kReportChannels, Muting::None, true);
   bool (*volatile check)(IIntArray*) = &Check;
   long changed = 0;
   for (long i = 0; i < calls; ++i) changed += check(&session.host.array);

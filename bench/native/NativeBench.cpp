@@ -1,6 +1,7 @@
 // The plug-in's code against its baselines, natively, with Google Benchmark.
 // Every case runs as <case>/baseline and <case>/plugin, a case held to the
-// baseline whose reports make a locked compare-and-swap also as <case>/locked,
+// locked baseline (reports and fill with locked instructions) also as
+// <case>/locked,
 // each on a lean host of its own; after the run comes a summary of the
 // ratios of their CPU times per iteration (the medians, with
 // --benchmark_repetitions).
@@ -23,7 +24,7 @@ namespace {
 
 template <class Case>
 void Measure(benchmark::State& state, const Side* which, int channels) {
-  Session session(*which, channels, Case::kInfo.needsTable);
+  Session session(*which, channels, Case::kInfo.muting, Case::kInfo.needsTable);
   Side side = session.side;
   benchmark::DoNotOptimize(side);  // calls stay through the pointers
   unsigned i = 0;

@@ -1,8 +1,8 @@
 // The plug-in DLL itself against its baselines, on Windows or under Wine.
 // Loads Fadewatch.dll, the baseline module and the host library; times every
 // case in rounds that rotate which of its sides goes first (the plug-in, the
-// baseline whose reports store one int, and for the cases held to it the
-// baseline whose reports make a locked compare-and-swap), each on a lean host
+// plain baseline, and for the cases held to it the locked baseline, whose
+// reports and fill make locked instructions), each on a lean host
 // of its own; prints the medians and their ratios.
 //
 // Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\Fadewatch.dll]
@@ -36,16 +36,17 @@ double Median(std::vector<double> values) {
 // The sides of one comparison: the plug-in first, then the baselines.
 struct Sides {
   Side plugin;
-  Side plain;   // reports each store one int
-  Side locked;  // reports each make one locked compare-and-swap
+  Side plain;   // every store plain, the reports' and the fill's
+  Side locked;  // one locked instruction per report, per fill's store and per mark
 };
 
 template <class Case>
 Figure Compare(const Sides& sides, int channels, const Options& options) {
   const bool locked = Case::kInfo.plain != nullptr;
-  Session plugin(sides.plugin, channels, Case::kInfo.needsTable);
-  Session plain(sides.plain, channels, Case::kInfo.needsTable);
-  Session swapping(sides.locked, channels, locked && Case::kInfo.needsTable);
+  const Muting muting = Case::kInfo.muting;
+  Session plugin(sides.plugin, channels, muting, Case::kInfo.needsTable);
+  Session plain(sides.plain, channels, muting, Case::kInfo.needsTable);
+  Session swapping(sides.locked, channels, muting, locked && Case::kInfo.needsTable);
   std::vector<Session*> sessions{&plugin, &plain};
   if (locked) sessions.push_back(&swapping);
   const long iterations = IterationsFor<Case>(plugin, options.roundSeconds);
