@@ -2,9 +2,10 @@
 // hammer the table on disjoint channels while a poller calls Check. Once they
 // stop, one more Check leaves the array holding exactly what the last reports
 // imply, by the tests' model of a channel. Bounded in iterations and in time.
-// Two threads racing on one channel, and Check racing a report. And a report
-// from another thread while Init's fill waits for the host to answer a mute
-// question.
+// Two threads racing on one channel, Check racing a report, a poller and a
+// reporter throughout Init, and the fill's store against a host thread's
+// mute. And a report from another thread while Init's fill waits for the
+// host to answer a mute question.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -161,6 +162,30 @@ TEST_F(Threads, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
   const RaceTally tally =
       RaceCheckAgainstAReport(callback(), plugin.Check, 1000000, std::chrono::milliseconds(2000));
   std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+}
+
+// A table the DLL made, released once no Check can reach it. The object
+// itself stays, as it does for a host: the DLL never frees it.
+void DropTable(IInterface* object) { object->Release(); }
+
+TEST_F(Threads, APollerThroughoutInitLeavesEveryLevelToTheCheckAfterIt) {
+  QuietHost quiet;
+  quiet.Install();
+  library.Install(&QuietHost::Entry);
+  const RaceTally tally = RacePollerThroughoutInit(quiet, plugin.Init, plugin.Check, DropTable, 200000,
+                                                   std::chrono::milliseconds(2000));
+  std::printf("%ld rounds, %ld lost a report or a level\n", tally.rounds, tally.losses);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+}
+
+TEST_F(Threads, AMuteSetAndReportedWhileTheFillAsksTheHostIsKept) {
+  QuietHost quiet;
+  quiet.Install();
+  library.Install(&QuietHost::Entry);
+  const RaceTally tally = RaceMuteAgainstTheFill(quiet, plugin.Init, plugin.Check, DropTable, 1000000,
+                                                 std::chrono::milliseconds(2000));
+  std::printf("%ld rounds, %ld lost the mute\n", tally.rounds, tally.losses);
   EXPECT_EQ(0, tally.losses) << tally.firstLosses;
 }
 

@@ -1,18 +1,22 @@
 #pragma once
 // Races that only the processor can make, run natively and on the DLL under
-// Wine: two host threads released together in many short rounds, the outcome
-// of each round checked once both are done. On correct code no round can
+// Wine: host threads released together in many short rounds, the outcome of
+// each round checked once all are done. On correct code no round can
 // lose a report, whatever the threads' timing, so any loss is a fault.
 // Bounded: at most maxRounds rounds, and no new round once maxTime is over.
 #include <immintrin.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/IIntArray.h"
 #include "support/ChannelModel.h"
+#include "support/QuietHost.h"
 #include "support/Reports.h"
 
 // [any thread] Busy waits for about `spins` pauses of the processor.
@@ -51,15 +55,15 @@ struct RaceTally {
 };
 
 // Runs rounds until maxRounds or maxTime: before(r) on this thread, then
-// side(0, r) and side(1, r) on two threads of their own started together,
-// then after(r) here once both have returned. Returns the rounds run.
+// side(0, r) ... side(kSides - 1, r) on threads of their own started
+// together, then after(r) here once all have returned. Returns the rounds run.
 //
-// Each round is released by this thread, and the two sides then meet each
-// other before they start: the one that arrives last goes at once, the other
-// as soon as it sees that, one transfer of a cache line later. That lag is
-// about the same from round to round, where the release reaches the two at
+// Each round is released by this thread, and the sides then meet each other
+// before they start: the one that arrives last goes at once, the others as
+// soon as they see that, one transfer of a cache line later. That lag is
+// about the same from round to round, where the release reaches them at
 // times that vary more, so a delay swept by the caller can make up for it.
-template <class Before, class Side, class After>
+template <int kSides = 2, class Before, class Side, class After>
 long RunRounds(long maxRounds, std::chrono::milliseconds maxTime, Before before, Side side, After after) {
   constexpr long kStop = -2;
   std::atomic<long> released{-1};  // the round the sides may run, or kStop
@@ -73,12 +77,13 @@ long RunRounds(long maxRounds, std::chrono::milliseconds maxTime, Before before,
       if (round == kStop) return;
       seen = round;
       arrived.fetch_add(1, std::memory_order_acq_rel);
-      while (arrived.load(std::memory_order_acquire) < 2 * (round + 1)) Relax(waited);
+      while (arrived.load(std::memory_order_acquire) < kSides * (round + 1)) Relax(waited);
       side(which, round);
       finished.fetch_add(1, std::memory_order_release);
     }
   };
-  std::thread first(run, 0), second(run, 1);
+  std::thread sides[kSides];
+  for (int which = 0; which < kSides; ++which) sides[which] = std::thread(run, which);
   const auto deadline = std::chrono::steady_clock::now() + maxTime;
   long round = 0;
   for (; round < maxRounds && (round % 16 != 0 || std::chrono::steady_clock::now() < deadline); ++round) {
@@ -86,12 +91,11 @@ long RunRounds(long maxRounds, std::chrono::milliseconds maxTime, Before before,
     finished.store(0, std::memory_order_relaxed);
     released.store(round, std::memory_order_release);
     unsigned waited = 0;
-    while (finished.load(std::memory_order_acquire) < 2) Relax(waited);
+    while (finished.load(std::memory_order_acquire) < kSides) Relax(waited);
     after(round);
   }
   released.store(kStop, std::memory_order_release);
-  first.join();
-  second.join();
+  for (std::thread& thread : sides) thread.join();
   return round;
 }
 
@@ -200,5 +204,205 @@ RaceTally RaceCheckAgainstAReport(IChangeVolumeCallback* table, CheckFn check, l
                            std::to_string(reported(round)) + " was reported");
         }
       });
+  return tally;
+}
+
+// Two threads meeting at a point inside a round, once each per round: the
+// one that arrives last goes on at once, the other one transfer of a cache
+// line later, as at the start of a round.
+class Meeting {
+public:
+  void Meet(long round) {
+    arrived_.fetch_add(1, std::memory_order_acq_rel);
+    unsigned waited = 0;
+    while (arrived_.load(std::memory_order_acquire) < 2 * (round + 1)) Relax(waited);
+  }
+
+private:
+  std::atomic<long> arrived_{0};
+};
+
+// Releases every table host was handed but the last, with drop: no Check
+// can reach them once a later Init has handed its own over.
+template <class DropFn>
+void DropEarlierTables(QuietHost& host, DropFn drop) {
+  if (host.added.size() < 2) return;
+  for (std::size_t t = 0; t + 1 < host.added.size(); ++t) drop(host.added[t]);
+  host.added.erase(host.added.begin(), host.added.end() - 1);
+}
+
+inline constexpr int kPolledFillChannels = 64;
+inline constexpr int kReportsDuringFill = 3;
+inline constexpr Change kFillReports[] = {
+    {Report::Volume, 77}, {Report::Mute, 1}, {Report::Mute, 0}, {Report::SubMute, 1}};
+
+// Init against a host that polls and reports while it runs: each round one
+// thread runs Init of 64 channels, a second checks without pause until Init
+// has returned, and a third makes three reports, each on the channel the fill
+// finished last (its mute mark made) once the fill reaches a point swept
+// over the channels; every fourth round it makes none. A Check during the
+// fill must neither deliver a partly filled table nor end the change: after
+// the round, when a report came or a check ran within the fill, one more
+// check leaves the poller's array holding every channel's signed level, by
+// the tests' model of each; any check that answers true leaves them so; and
+// the check after it answers false. init and check are the plug-in's,
+// reaching host (current, and the host library's entry routed to it); drop
+// releases a table no Check can reach any more.
+template <class InitFn, class CheckFn, class DropFn>
+RaceTally RacePollerThroughoutInit(QuietHost& host, InitFn init, CheckFn check, DropFn drop, long maxRounds,
+                                   std::chrono::milliseconds maxTime) {
+  constexpr int kUnset = 0x5A5A5A5A;  // in the poller's array before each round
+  constexpr int kLast = kPolledFillChannels - 1;
+  host.channels.clear();
+  for (int c = 0; c < kPolledFillChannels; ++c) {
+    host.channels.push_back({10 + c, static_cast<ByteBool>(c % 3 == 1), static_cast<ByteBool>(c % 4 == 2)});
+  }
+  // The index of the fill's latest GetVolume, -1 before the first: the
+  // channels below it are filled. Set on the fill's thread.
+  std::atomic<int> filling{-1};
+  std::atomic<bool> initRunning{false};
+  host.context = &filling;
+  host.onGetVolume = [](void* context, int index) {
+    static_cast<std::atomic<int>*>(context)->store(index, std::memory_order_release);
+  };
+  auto reportsIn = [](long round) { return round % 4 != 3; };
+  QuietArray initArray, pollArray(kPolledFillChannels);
+  std::vector<ChannelModel> models;
+  // The poller's checks in the round, and those of them begun after the
+  // fill's first GetVolume and ended before its last: within the fill.
+  long polls = 0, pollsWithin = 0;
+  RaceTally tally;
+  tally.rounds = RunRounds<3>(
+      maxRounds, maxTime,
+      [&](long) {
+        models.clear();
+        for (const FakeChannel& c : host.channels) {
+          models.emplace_back(c.level, c.mute != 0 || c.subMute != 0);
+        }
+        pollArray.values.assign(kPolledFillChannels, kUnset);
+        filling.store(-1, std::memory_order_relaxed);
+        initRunning.store(true, std::memory_order_relaxed);
+        polls = pollsWithin = 0;
+      },
+      [&](int which, long round) {
+        if (which == 0) {
+          init(&initArray);
+          initRunning.store(false, std::memory_order_release);
+        } else if (which == 1) {
+          do {
+            const bool begun = filling.load(std::memory_order_acquire) >= 0;
+            check(&pollArray);
+            ++polls;
+            if (begun && filling.load(std::memory_order_acquire) < kLast) ++pollsWithin;
+          } while (initRunning.load(std::memory_order_acquire));
+        } else if (reportsIn(round)) {
+          const int from = 1 + static_cast<int>(round % (kLast - kReportsDuringFill + 1));
+          for (int r = 0; r < kReportsDuringFill; ++r) {
+            int filled;
+            unsigned waited = 0;
+            while ((filled = filling.load(std::memory_order_acquire)) < from + r) Relax(waited);
+            const Change& change = kFillReports[(round + r) % std::size(kFillReports)];
+            Send(host.callback, filled - 1, change);
+            Apply(models[static_cast<std::size_t>(filled - 1)], change);
+          }
+        }
+      },
+      [&](long round) {
+        const bool delivered = check(&pollArray) != 0;
+        const bool pending = check(&pollArray) != 0;
+        const bool due = reportsIn(round) || pollsWithin > 0;
+        std::string wrong;
+        for (int c = 0; c < kPolledFillChannels && wrong.empty() && (due || delivered); ++c) {
+          const int expected = models[static_cast<std::size_t>(c)].level();
+          const int held = pollArray.values[static_cast<std::size_t>(c)];
+          if (held != expected) {
+            wrong = "channel " + std::to_string(c) + " holds " + std::to_string(held) + " where " +
+                    std::to_string(expected) + " is its level";
+          }
+        }
+        if (pending) wrong += std::string(wrong.empty() ? "" : ", and ") + "a second check answered true";
+        if (!wrong.empty()) {
+          Tally(tally, "round " + std::to_string(round) + (reportsIn(round) ? "" : ", no reports") + " (" +
+                           std::to_string(polls) + " polls, " + std::to_string(pollsWithin) +
+                           " within the fill): " + wrong);
+        }
+        DropEarlierTables(host, drop);
+      });
+  DropEarlierTables(host, drop);
+  if (!host.added.empty()) drop(host.added.back());
+  host.added.clear();
+  host.onGetVolume = nullptr;
+  return tally;
+}
+
+// The fill's store against a host thread that mutes the channel: each round
+// Init fills one channel of a new table while a host thread sets that
+// channel's mute flag in the host's own memory, with a plain store, and then
+// reports ChangeMute(0, 1). The two meet inside the host's GetVolume(0), and
+// one of them then waits a delay swept over 0-63 pauses before it goes on:
+// the fill's thread returns the level, which the fill stores before it asks
+// IsMute(0); the host thread stores its flag and reports. In any order the
+// channel ends muted, so the next check must answer true and deliver the
+// level negated: either the fill reads the flag set, or the report reads the
+// level stored. A processor may keep each side's store waiting in its store
+// buffer while that side reads what the other one stores; then the fill
+// reads "not muted", the report reads the table's 0 before the fill's level
+// and finds nothing to change, and the level is delivered unmuted. init and
+// check are the plug-in's, reaching host (current, and the host library's
+// entry routed to it); drop releases a table no Check can reach any more.
+template <class InitFn, class CheckFn, class DropFn>
+RaceTally RaceMuteAgainstTheFill(QuietHost& host, InitFn init, CheckFn check, DropFn drop, long maxRounds,
+                                 std::chrono::milliseconds maxTime) {
+  constexpr int kUnset = 0x5A5A5A5A;  // in the checked array before each round
+  constexpr long kDelays = 64;
+  struct Round {
+    Meeting meeting;
+    long round = 0;
+    int fillDelay = 0;  // pauses after the meeting, on the fill's thread
+  } state;
+  host.channels.assign(1, FakeChannel{});
+  host.context = &state;
+  host.onGetVolume = [](void* context, int) {
+    Round& r = *static_cast<Round*>(context);
+    r.meeting.Meet(r.round);
+    Spin(r.fillDelay);
+  };
+  auto levelOf = [](long round) { return static_cast<int>(1 + round % 1000); };
+  auto delayOf = [](long round) { return static_cast<int>(round / 2 % kDelays); };
+  QuietArray initArray, checkArray(1);
+  RaceTally tally;
+  tally.rounds = RunRounds(
+      maxRounds, maxTime,
+      [&](long round) {
+        host.channels[0].level = levelOf(round);
+        host.SetMute(0, 0);
+        state.round = round;
+        state.fillDelay = round % 2 == 0 ? delayOf(round) : 0;
+        checkArray.values[0] = kUnset;
+      },
+      [&](int which, long round) {
+        if (which == 0) {
+          init(&initArray);
+          return;
+        }
+        state.meeting.Meet(round);
+        if (round % 2 != 0) Spin(delayOf(round));
+        host.SetMute(0, 1);
+        host.callback->ChangeMute(0, 1);
+      },
+      [&](long round) {
+        const bool changed = check(&checkArray) != 0;
+        if (!changed || checkArray.values[0] != -levelOf(round)) {
+          Tally(tally, "round " + std::to_string(round) + ", " + std::to_string(delayOf(round)) +
+                           " pauses on the " + (round % 2 == 0 ? "fill's" : "host's") +
+                           " side: " + (changed ? std::to_string(checkArray.values[0]) : "no change") +
+                           " where " + std::to_string(-levelOf(round)) + ", muted, was due");
+        }
+        DropEarlierTables(host, drop);
+      });
+  DropEarlierTables(host, drop);
+  if (!host.added.empty()) drop(host.added.back());
+  host.added.clear();
+  host.onGetVolume = nullptr;
   return tally;
 }
