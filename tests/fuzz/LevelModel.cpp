@@ -251,11 +251,12 @@ bool LevelModel::CheckSteps() {
   switch (reads_) {
     // With no table yet, false.
     case Reads::Nothing: return false;
-    // During a fill: false, and the array left alone, with or without an
-    // array; the fill is noted, so that its table's flag is raised when it
-    // is published.
+    // During a fill: false, and the array left alone; the fill is noted, so
+    // that its table's flag is raised when it is published. The plug-in's
+    // own choice: noted with no array too, the fill found before the array.
     case Reads::Fill: reads_ = Reads::NotedFill; return false;
-    // The plug-in's own choice: a fill already noted is not noted again.
+    // Once noted, the stand-in's flag is lowered: false at the no-change
+    // test (see Ask).
     case Reads::NotedFill: return false;
     case Reads::Table: break;
   }
