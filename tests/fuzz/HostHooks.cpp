@@ -1,9 +1,10 @@
 #include "HostHooks.h"
 
+#include <algorithm>
 #include <utility>
 
 void HostHooks::Add(HostCall call, long at, std::function<void()> action) {
-  waiting_.push_back({call, at, std::move(action)});
+  waiting_.push_back({call, at, depth_, std::move(action)});
 }
 
 void HostHooks::Run(HostCall call, long at) {
@@ -11,7 +12,7 @@ void HostHooks::Run(HostCall call, long at) {
   // Taken out before any runs, so that each runs once.
   std::vector<Waiting> due;
   for (auto it = waiting_.begin(); it != waiting_.end();) {
-    if (it->call == call && it->at == at) {
+    if (it->call == call && it->at == at && it->depth == depth_) {
       due.push_back(std::move(*it));
       it = waiting_.erase(it);
     } else {
@@ -19,4 +20,9 @@ void HostHooks::Run(HostCall call, long at) {
     }
   }
   for (Waiting& w : due) w.action();
+}
+
+void HostHooks::Unnest() {
+  std::erase_if(waiting_, [this](const Waiting& w) { return w.depth == depth_; });
+  --depth_;
 }

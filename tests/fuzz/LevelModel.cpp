@@ -1,5 +1,6 @@
 #include "LevelModel.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -19,49 +20,67 @@ std::string Message(const char* condition, const char* where) {
 
 // ---- Init ------------------------------------------------------------------
 
-LevelModel::InitOutcome LevelModel::Init(const InitHost& host, ModelArray* array, const HostTurn& turn) {
-  calls_.clear();
-  array_ = array;
-  turn_ = &turn;
-  InitOutcome outcome;
+std::optional<std::size_t> LevelModel::Init(const InitHost& host, ModelArray* array, const HostTurn& turn) {
+  const Under outer = Enter(array, turn);
+  filling_.emplace_back();
+  if (host.allowance) allowance_ = *host.allowance;
+  std::optional<std::size_t> made;
   // Given no array, Init does nothing at all, not even look for the host.
-  if (array != nullptr && LookUpHost(host, outcome.output) && FindInterfaces(host, outcome.output)) {
+  if (array != nullptr && LookUpHost(host) && FindInterfaces(host)) {
     const int count = AskChannelCount(host);
     // The table is made before the array is sized rather than after, so that
-    // when it cannot be made Init returns here, the array, the latest table
+    // when it cannot be made Init returns here, the array, what Check reads
     // and the host untouched.
-    if (host.roomForTable) {
+    if (AllocateTable()) {
       SizeArray(count);
-      const std::size_t t = CreateTable(count);
+      BeginFill();
       // Here the plug-in also keeps its own module loaded from then on, once
       // per process: nothing this host can see.
-      HandOverInterface();
+      const std::size_t t = HandOverInterface(count);
       HandOverCallback();
       for (int i = 0; i < count; ++i) FillChannel(t, i, host.channels[static_cast<std::size_t>(i)]);
-      outcome.made = t;
+      EndFill(t);
+      made = t;
     }
   }
   // Return.
-  array_ = nullptr;
-  turn_ = nullptr;
-  return outcome;
+  filling_.pop_back();
+  Leave(outer);
+  return made;
+}
+
+LevelModel::Under LevelModel::Enter(ModelArray* array, const HostTurn& turn) {
+  if (depth_++ == 0) {
+    calls_.clear();
+    output_.clear();
+  }
+  const Under outer{array_, turn_};
+  array_ = array;
+  turn_ = &turn;
+  return outer;
+}
+
+void LevelModel::Leave(const Under& outer) {
+  array_ = outer.array;
+  turn_ = outer.turn;
+  --depth_;
 }
 
 // Obtains the host interface: the already-loaded host library, its export,
 // and the export called for the host interface; each failure writes its
 // message and ends the lookup, and with it Init.
-bool LevelModel::LookUpHost(const InitHost& host, std::string& output) {
+bool LevelModel::LookUpHost(const InitHost& host) {
   if (host.lookup == InitHost::Lookup::NoLibrary) {
-    output = Message("hDLL==NULL", "GetOrvoIF GetModuleHandle");
+    output_ += Message("hDLL==NULL", "GetOrvoIF GetModuleHandle");
     return false;
   }
   if (host.lookup == InitHost::Lookup::NoEntry) {
-    output = Message("CreateInterface==NULL", "GetOrvoIF GetProcAddress");
+    output_ += Message("CreateInterface==NULL", "GetOrvoIF GetProcAddress");
     return false;
   }
   Ask(HostCall::Entry, 0);
   if (host.lookup == InitHost::Lookup::EntryAnswersNull) {
-    output = Message("pGuid==NULL", "GetOrvoIF CreateInterface");
+    output_ += Message("pGuid==NULL", "GetOrvoIF CreateInterface");
     return false;
   }
   return true;
@@ -69,17 +88,17 @@ bool LevelModel::LookUpHost(const InitHost& host, std::string& output) {
 
 // Asks the host interface first for the volume control, then for the
 // registry.
-bool LevelModel::FindInterfaces(const InitHost& host, std::string& output) {
+bool LevelModel::FindInterfaces(const InitHost& host) {
   Ask(HostCall::FindVolumeControl, 0);
   Ask(HostCall::FindRegistry, 0);
   // Either one missing ends Init, once both were asked for, with a message in
   // the lookup's form naming the first one missing.
   if (!host.givesVolumeControl) {
-    output = Message("pVolumeControl==NULL", "Init FindInterface");
+    output_ += Message("pVolumeControl==NULL", "Init FindInterface");
     return false;
   }
   if (!host.givesRegistry) {
-    output = Message("pRegistry==NULL", "Init FindInterface");
+    output_ += Message("pRegistry==NULL", "Init FindInterface");
     return false;
   }
   return true;
@@ -93,6 +112,17 @@ int LevelModel::AskChannelCount(const InitHost& host) {
   return host.count < 0 ? 0 : host.count;
 }
 
+// Whether the table's memory can be had. The plug-in's own choice: two
+// blocks, its level array and the object, both asked for even when the
+// first is refused, so a host letting one more allocation succeed has it
+// spent and the table still not made.
+bool LevelModel::AllocateTable() {
+  constexpr int kBlocks = 2;
+  const bool room = allowance_ < 0 || allowance_ >= kBlocks;
+  if (allowance_ > 0) allowance_ = std::max(allowance_ - kBlocks, 0);
+  return room;
+}
+
 // The array's Alloc, given the count and 1; the host makes that many elements.
 void LevelModel::SizeArray(int count) {
   Ask(HostCall::Alloc, count);
@@ -100,25 +130,52 @@ void LevelModel::SizeArray(int count) {
   for (int i = 0; i < count; ++i) array_->values.push_back(LeftoverElement(i));
 }
 
-// The table, now the latest, with a level array of count elements and its
-// change flag lowered.
-std::size_t LevelModel::CreateTable(int count) {
+// From here to the end of the fill Check reads no table: a Check then
+// answers false and leaves everything alone. A fill that a Check already
+// noted (this Init called from inside the host's calls during another
+// Init's fill, after such a Check) stays noted, so the table published next
+// is delivered.
+void LevelModel::BeginFill() {
+  if (reads_ != Reads::NotedFill) reads_ = Reads::Fill;
+}
+
+// The table's IInterface part to the registry's AddInterface. The table,
+// with a level array of count elements and its change flag lowered, is the
+// host's from this call on: counted from here.
+std::size_t LevelModel::HandOverInterface(int count) {
   ModelTable table;
   // The levels are zero rather than unset until the fill reaches them: a
   // report made before then starts from 0.
   table.levels.assign(static_cast<std::size_t>(count), 0);
   table.changed = false;
   tables_.push_back(std::move(table));
-  latest_ = tables_.size() - 1;
-  return *latest_;
+  const std::size_t t = tables_.size() - 1;
+  filling_.back() = t;
+  Ask(HostCall::AddInterface, 0);
+  return t;
 }
-
-// The table's IInterface part to the registry's AddInterface.
-void LevelModel::HandOverInterface() { Ask(HostCall::AddInterface, 0); }
 
 // The table, as its IChangeVolumeCallback part, to the volume control's
 // SetChangeVolumeCallback: from inside this call on, the host may report.
 void LevelModel::HandOverCallback() { Ask(HostCall::SetChangeVolumeCallback, 0); }
+
+// The filled table becomes the one Check reads, its flag raised first when a
+// Check ran during the fill, so that the first Check after Init delivers it.
+void LevelModel::EndFill(std::size_t t) {
+  switch (reads_) {
+    case Reads::NotedFill: tables_[t].changed = true; [[fallthrough]];
+    case Reads::Fill:
+      reads_ = Reads::Table;
+      readsTable_ = t;
+      break;
+    // The plug-in's own choice: a table that an Init called from inside this
+    // fill published stays the one Check reads, over this one. (An Init
+    // that ended before this fill began is overwritten: the stand-in took
+    // its place.)
+    case Reads::Table:
+    case Reads::Nothing: break;
+  }
+}
 
 // Channel i, in turn.
 void LevelModel::FillChannel(std::size_t t, int i, const HostChannel& channel) {
@@ -184,21 +241,35 @@ void LevelModel::MakeStoredMuted(std::size_t t, int i) {
 // ---- Check -----------------------------------------------------------------
 
 bool LevelModel::Check(ModelArray* array, const HostTurn& turn) {
-  calls_.clear();
-  // With no table yet, false.
-  if (!latest_) return false;
-  ModelTable& table = tables_[*latest_];
+  const Under outer = Enter(array, turn);
+  const bool answer = CheckSteps();
+  Leave(outer);
+  return answer;
+}
+
+bool LevelModel::CheckSteps() {
+  switch (reads_) {
+    // With no table yet, false.
+    case Reads::Nothing: return false;
+    // During a fill: false, and the array left alone; the fill is noted, so
+    // that its table's flag is raised when it is published. The plug-in's
+    // own choice: noted with no array too, the fill found before the array.
+    case Reads::Fill: reads_ = Reads::NotedFill; return false;
+    // Once noted, the stand-in's flag is lowered: false at the no-change
+    // test (see Ask).
+    case Reads::NotedFill: return false;
+    case Reads::Table: break;
+  }
+  ModelTable& table = tables_[readsTable_];
   // No change since the last copy: false, and no call on the array.
   if (!table.changed) return false;
   // With no array, or no levels since Release: false, no call on the array,
   // and the change stays pending.
-  if (array == nullptr || table.released) return false;
+  if (array_ == nullptr || table.released) return false;
   // The flag is lowered before the copy rather than after it: a change
   // reported during the copy raises it again, and so reaches the array on
   // the next Check instead of being lost.
   table.changed = false;
-  array_ = array;
-  turn_ = &turn;
   // Element by element while i is below the array's GetSize, asked before
   // each element and after the last: the level i through GetPtr(i).
   for (std::size_t i = 0;; ++i) {
@@ -215,10 +286,18 @@ bool LevelModel::Check(ModelArray* array, const HostTurn& turn) {
     // any element once the table is released, is left alone.
     if (element && i < table.count()) array_->values[*element] = table.levels[i];
   }
-  array_ = nullptr;
-  turn_ = nullptr;
   // True.
   return true;
+}
+
+std::optional<std::size_t> LevelModel::latest() const {
+  if (reads_ != Reads::Table) return std::nullopt;
+  return readsTable_;
+}
+
+std::optional<std::size_t> LevelModel::filling() const {
+  if (filling_.empty()) return std::nullopt;
+  return filling_.back();
 }
 
 // ---- The level table's operations ------------------------------------------
@@ -267,18 +346,35 @@ void LevelModel::Release(std::size_t t) { tables_[t].released = true; }
 // ---- The host's view ---------------------------------------------------------
 
 void LevelModel::Ask(HostCall call, long at) {
-  Seen seen{call, at, -1, false, std::nullopt, std::nullopt};
-  if (latest_) {
-    const ModelTable& table = tables_[*latest_];
-    seen.latest = static_cast<long>(*latest_);
-    seen.changed = table.changed;
-    if (AboutChannel(call) && at >= 0 && static_cast<std::size_t>(at) < table.count()) {
-      seen.level = table.levels[static_cast<std::size_t>(at)];
+  const auto channel = static_cast<std::size_t>(at);
+  const bool aboutChannel = AboutChannel(call) && at >= 0;
+  Seen seen{.call = call, .at = at};
+  switch (reads_) {
+    case Reads::Nothing: break;
+    case Reads::Table: {
+      const ModelTable& table = tables_[readsTable_];
+      seen.latest = static_cast<long>(readsTable_);
+      seen.changed = table.changed;
+      if (aboutChannel && channel < table.count()) seen.level = table.levels[channel];
+      break;
     }
+    // The plug-in's own choice: the stand-in's flag is raised until a Check
+    // notes the fill and lowered from then on, so that a Check during the
+    // fill goes past the no-change test once and stops at it after.
+    case Reads::Fill:
+    case Reads::NotedFill:
+      seen.latest = kFillUnderway;
+      seen.changed = reads_ == Reads::Fill;
+      break;
   }
-  if (AboutChannel(call) && array_ != nullptr && at >= 0 &&
-      static_cast<std::size_t>(at) < array_->values.size()) {
-    seen.element = array_->values[static_cast<std::size_t>(at)];
+  if (const std::optional<std::size_t> t = filling()) {
+    const ModelTable& table = tables_[*t];
+    seen.filling = static_cast<long>(*t);
+    seen.fillingChanged = table.changed;
+    if (aboutChannel && channel < table.count()) seen.fillingLevel = table.levels[channel];
+  }
+  if (aboutChannel && array_ != nullptr && channel < array_->values.size()) {
+    seen.element = array_->values[channel];
   }
   calls_.push_back(seen);
   if (turn_ != nullptr && *turn_) (*turn_)(call, at);

@@ -1,9 +1,12 @@
 #pragma once
 // What the plug-in should do, worked out from the host's side and apart from
 // the plug-in's own code: the calls Init and Check make on the host, in
-// order, with what the host sees at each; every table made so far with its
-// signed levels, its change flag and whether it was released; which one is
-// the latest; and what the host's arrays hold. [fuzzing thread]
+// order, with what the host sees at each; every table handed over so far
+// with its signed levels, its change flag and whether it was released; what
+// Check reads (the latest table, or a fill under way); and what the host's
+// arrays hold. An Init or Check the host makes from inside its calls during
+// Init is walked there, nested, its calls among the outer one's.
+// [fuzzing thread]
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -44,7 +47,9 @@ struct InitHost {
   bool givesRegistry = true;
   int count = 0;                      // what GetVolumeCount answers, negative too
   std::vector<HostChannel> channels;  // max(count, 0) of them
-  bool roomForTable = true;           // whether the plug-in can allocate its table
+  // How many more allocations succeed from the call on (negative: all); none
+  // leaves the count as the Init under way left it.
+  std::optional<int> allowance;
 };
 
 // What the host does from inside one of its calls, done on the model: given
@@ -53,14 +58,9 @@ using HostTurn = std::function<void(HostCall call, long at)>;
 
 class LevelModel {
 public:
-  struct InitOutcome {
-    std::string output;               // the debug output
-    std::optional<std::size_t> made;  // the new table, when Init made one
-  };
-
   // Init given array (null for none) by a host answering as told, which
-  // takes its turn inside each call.
-  InitOutcome Init(const InitHost& host, ModelArray* array, const HostTurn& turn);
+  // takes its turn inside each call: the table it handed over, if any.
+  std::optional<std::size_t> Init(const InitHost& host, ModelArray* array, const HostTurn& turn);
   // Check given array (null for none): its answer.
   bool Check(ModelArray* array, const HostTurn& turn);
 
@@ -68,21 +68,45 @@ public:
   void Report(std::size_t t, const ChangeReport& report);
   void Release(std::size_t t);
 
-  // The calls on the host of the latest Init or Check, in order.
+  // The calls on the host of the latest Init or Check, and of those nested
+  // in it, in order; likewise its debug output.
   const std::vector<Seen>& calls() const { return calls_; }
+  const std::string& output() const { return output_; }
   const std::vector<ModelTable>& tables() const { return tables_; }
-  std::optional<std::size_t> latest() const { return latest_; }
+  // The latest table, when Check reads one (none before the first Init, and
+  // during a fill).
+  std::optional<std::size_t> latest() const;
+  // The table the innermost Init under way handed over, if it has yet.
+  std::optional<std::size_t> filling() const;
 
 private:
+  // What Check reads: nothing before the first Init; the latest table; or,
+  // from the start of a fill to its end, a stand-in, either not yet seen by
+  // a Check or noted by one.
+  enum class Reads { Nothing, Table, Fill, NotedFill };
+
+  // The Init or Check under way, put aside while one nested in it runs.
+  struct Under {
+    ModelArray* array;
+    const HostTurn* turn;
+  };
+  Under Enter(ModelArray* array, const HostTurn& turn);
+  void Leave(const Under& outer);
+
   // Init's steps.
-  bool LookUpHost(const InitHost& host, std::string& output);
-  bool FindInterfaces(const InitHost& host, std::string& output);
+  bool LookUpHost(const InitHost& host);
+  bool FindInterfaces(const InitHost& host);
   int AskChannelCount(const InitHost& host);
+  bool AllocateTable();
   void SizeArray(int count);
-  std::size_t CreateTable(int count);
-  void HandOverInterface();
+  void BeginFill();
+  std::size_t HandOverInterface(int count);
   void HandOverCallback();
   void FillChannel(std::size_t t, int i, const HostChannel& channel);
+  void EndFill(std::size_t t);
+
+  // Check's steps, once under way.
+  bool CheckSteps();
 
   // The steps of filling one channel.
   std::optional<std::size_t> GetElement(int i);
@@ -101,8 +125,14 @@ private:
   void Ask(HostCall call, long at);
 
   std::vector<ModelTable> tables_;
-  std::optional<std::size_t> latest_;
+  Reads reads_ = Reads::Nothing;
+  std::size_t readsTable_ = 0;  // while reads_ is Table
   std::vector<Seen> calls_;
-  ModelArray* array_ = nullptr;     // the array of the Init or Check under way
+  std::string output_;
+  int depth_ = 0;  // Init and Check calls under way, nested
+  std::vector<std::optional<std::size_t>>
+      filling_;                     // the Inits under way, outermost first: the table each handed over
+  int allowance_ = -1;              // allocations that will still succeed; negative: all
+  ModelArray* array_ = nullptr;     // the array of the innermost Init or Check under way
   const HostTurn* turn_ = nullptr;  // likewise, the host's turns
 };

@@ -1,30 +1,31 @@
 #pragma once
 // A host that calls back into the plug-in from inside one of its own calls:
-// a Release or a change report on one table. The same plan is done on the
-// real tables, through the host's hooks, and on the model, at the point of
-// the model's walk through the calls. [fuzzing thread]
+// a Release or a change report on one table, a Check, or (during Init) an
+// Init once more. The same plan is done on the real plug-in, through the
+// host's hooks, and on the model, at the point of the model's walk through
+// the calls. [fuzzing thread]
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <optional>
-#include <vector>
 
-#include "HostHooks.h"
+#include "HostScript.h"
 #include "LevelModel.h"
-#include "level/VolChange.h"
+#include "level/IChangeVolumeCallback.h"
+
+struct InitPlan;
 
 struct Reentry {
+  enum class Does { Report, Release, Check, Init };
   HostCall during;
-  long at;                             // as HostHooks::Add takes it
-  std::size_t table;                   // in the order Init made them
-  std::optional<ChangeReport> report;  // none: a Release
+  long at;  // as HostHooks::Add takes it
+  Does does;
+  // Report and Release: the table, in the order handed over; none for the
+  // one the Init under way handed over.
+  std::optional<std::size_t> table;
+  ChangeReport report{};                 // Report
+  std::size_t array = 0;                 // Check: the session's array, or none past the last
+  std::shared_ptr<const InitPlan> init;  // Init
 };
 
 // Sends a report to a table as the host would.
 void Send(IChangeVolumeCallback& callback, const ChangeReport& report);
-
-// Arms the hooks with the plan, each done on the table that find gives for
-// its index when the host's call comes.
-void Hook(HostHooks& hooks, const std::vector<Reentry>& plan, std::function<VolChange*(std::size_t)> find);
-
-// Does on the model what the plan does from inside this call.
-void Play(LevelModel& model, const std::vector<Reentry>& plan, HostCall call, long at);

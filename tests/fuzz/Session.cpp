@@ -16,20 +16,9 @@
 
 namespace {
 
-// How Init's host misbehaves, if at all.
-enum class Fault {
-  None,
-  NoLibrary,
-  NoEntry,
-  EntryAnswersNull,
-  NoVolumeControl,
-  NoRegistry,
-  NoInterfaces,
-  OutOfMemory
-};
-
-// Each table is two blocks: the object and its level array.
-constexpr int kAllocationsPerTable = 2;
+// The most allocations an Init's host lets succeed when it lets too few:
+// enough for the table, whose two blocks are asked for together.
+constexpr int kMostAllocationsAllowed = 2;
 
 enum class Library { None, WithoutEntry, WithEntry };
 
@@ -70,11 +59,16 @@ const char* Name(HostCall call) {
 
 std::string Shown(const std::optional<int>& v) { return v ? std::to_string(*v) : "none"; }
 
+std::string Table(long t) {
+  return t == kFillUnderway ? std::string("a stand-in (fill under way)") : "table " + std::to_string(t);
+}
+
 // A call on the host and what the host saw at it, for a message.
 std::string Describe(const Seen& s) {
-  return std::string(Name(s.call)) + " at " + std::to_string(s.at) + " [latest table " +
-         std::to_string(s.latest) + ", its flag " + (s.changed ? "raised" : "lowered") + ", its level " +
-         Shown(s.level) + ", the element " + Shown(s.element) + "]";
+  return std::string(Name(s.call)) + " at " + std::to_string(s.at) + " [latest " + Table(s.latest) +
+         ", its flag " + (s.changed ? "raised" : "lowered") + ", its level " + Shown(s.level) + "; filling " +
+         Table(s.filling) + ", its flag " + (s.fillingChanged ? "raised" : "lowered") + ", its level " +
+         Shown(s.fillingLevel) + "; the element " + Shown(s.element) + "]";
 }
 
 // Host levels from a seed: mostly small, often at the ends of int, sometimes
@@ -135,108 +129,156 @@ void Session::Run() {
 }
 
 void Session::Start() {
-  // What the host does wrong, its channels, and the array Init is given.
-  const auto faultByte = input_.ConsumeIntegral<std::uint8_t>();
-  const Fault fault = faultByte < 128 ? Fault::None : static_cast<Fault>(1 + (faultByte - 128) % 7);
-  int count = 0;
-  switch (input_.ConsumeIntegralInRange(0, 7)) {
-    case 5: count = input_.ConsumeIntegralInRange(17, 300); break;
-    case 6: count = -1 - input_.ConsumeIntegralInRange(0, 3); break;
-    case 7: count = input_.ConsumeBool() ? INT_MIN : input_.ConsumeIntegralInRange(INT_MIN, -5); break;
-    default: count = input_.ConsumeIntegralInRange(0, 16); break;
-  }
-  // 64 to 127: a host that calls back into the plug-in from inside its calls
-  // (bits 0 and 1: how often), writes through Alloc's dims (bit 2), and whose
-  // channels are spelled out by the input instead of drawn from a seed
-  // (bit 3).
-  const bool reentrant = faultByte >= 64 && faultByte < 128;
-  const std::vector<HostChannel> channels =
-      reentrant && (faultByte & 8) != 0 ? PickChannels(count)
-                                        : MakeChannels(count, input_.ConsumeIntegral<std::uint32_t>());
-  const int allowed =
-      fault == Fault::OutOfMemory ? input_.ConsumeIntegralInRange(0, kAllocationsPerTable) : -1;
-  Array* array = PickArray();
-  const int size = std::max(count, 0);
-  std::optional<int> scribble;
-  std::vector<Reentry> plan;
-  if (reentrant) {
-    if ((faultByte & 4) != 0) scribble = input_.ConsumeIntegral<int>();
-    plan = PickInitReentries(faultByte & 3, size);
-  }
-
-  // A host of this call alone, destroyed after it: the plug-in must keep no
-  // pointer to it.
-  auto host = std::make_unique<FuzzHost>();
-  host->volume.Serve(count, channels);
-  host->hooks = &hooks_;
-  host->volume.hooks = &hooks_;
-  host->registry.hooks = &hooks_;
-  host->entryAnswers = fault != Fault::EntryAnswersNull;
-  host->giveVolume = fault != Fault::NoVolumeControl && fault != Fault::NoInterfaces;
-  host->giveRegistry = fault != Fault::NoRegistry && fault != Fault::NoInterfaces;
-  UseLibrary(fault == Fault::NoLibrary ? Library::None
-             : fault == Fault::NoEntry ? Library::WithoutEntry
-                                       : Library::WithEntry);
-  // The same host as the model takes it.
-  InitHost answers;
-  answers.lookup = fault == Fault::NoLibrary          ? InitHost::Lookup::NoLibrary
-                   : fault == Fault::NoEntry          ? InitHost::Lookup::NoEntry
-                   : fault == Fault::EntryAnswersNull ? InitHost::Lookup::EntryAnswersNull
-                                                      : InitHost::Lookup::Found;
-  answers.givesVolumeControl = host->giveVolume;
-  answers.givesRegistry = host->giveRegistry;
-  answers.count = count;
-  answers.channels = channels;
-  answers.roomForTable = fault != Fault::OutOfMemory || allowed >= kAllocationsPerTable;
-
-  // The host calls back on the table it was given, the one Init makes.
-  Hook(hooks_, plan, [&host](std::size_t) {
-    if (host->registry.added.empty()) Fail("the host called back before it was given a table");
-    return static_cast<VolChange*>(host->registry.added.back());
-  });
+  const InitPlan plan = PickInit(false);
+  realAnswers_.clear();
+  modelAnswers_.clear();
+  realMade_.clear();
+  modelMade_.clear();
   std::vector<Seen> calls;
-  WatchCalls(calls, array != nullptr ? &array->real : nullptr);
-
-  VolChange* const before = g_pVolChange;
-  if (array != nullptr) array->real.scribble = scribble;
-  FuzzHost::Install(host.get());
+  WatchCalls(calls);
   std::string output;
   {
     DebugOutput capture;
-    FailAllocationsAfter(allowed);
-    Init(array != nullptr ? &array->real : nullptr);
+    RealInit(plan);
     FailAllocationsAfter(-1);
     output = capture.Bytes();
   }
-  FuzzHost::Install(nullptr);
   hooks_.Clear();
-  if (array != nullptr) array->real.scribble.reset();
 
   // The model's Init, what the host did from inside its calls done at the
   // same calls: the same calls on the host, in the same order, each seeing
   // the same, and the same debug output. The calls are all of them, from the
-  // entry to the last IsSubMute, so a failed Init, or one without an array,
+  // entry to the last IsSubMute, those of the Inits and Checks the host made
+  // from inside them included, so a failed Init, or one without an array,
   // is shown to have asked and handed over nothing more than the model's;
   // that it left the latest table alone is checked after each operation.
-  const LevelModel::InitOutcome expected =
-      model_.Init(answers, array != nullptr ? &array->model : nullptr,
-                  [this, &plan](HostCall call, long at) { Play(model_, plan, call, at); });
+  ModelInit(plan);
   ExpectCalls("Init", calls);
-  Expect(output == expected.output, "Init's debug output is not the model's");
-  if (!expected.made) return;
+  Expect(output == model_.output(), "Init's debug output is not the model's");
+  ExpectNested();
+  ExpectTouched();
+}
 
-  // What the calls do not show: the new table is the one handed over, as
-  // both of its parts, and the array was given one dimension.
-  VolChange* table = g_pVolChange;
-  Expect(table != nullptr && table != before, "Init made no new latest table");
-  Expect(host->registry.added.back() == static_cast<IInterface*>(table),
-         "the registry did not get the new table's IInterface part");
-  Expect(host->volume.callback == static_cast<IChangeVolumeCallback*>(table),
+void Session::RealInit(const InitPlan& plan) {
+  Array* array = ArrayAt(plan.array);
+  // A host of this call alone, destroyed after it: the plug-in must keep no
+  // pointer to it.
+  auto host = std::make_unique<FuzzHost>();
+  host->volume.Serve(plan.count, plan.channels);
+  host->hooks = &hooks_;
+  host->volume.hooks = &hooks_;
+  host->registry.hooks = &hooks_;
+  host->entryAnswers = plan.fault != Fault::EntryAnswersNull;
+  host->giveVolume = plan.fault != Fault::NoVolumeControl && plan.fault != Fault::NoInterfaces;
+  host->giveRegistry = plan.fault != Fault::NoRegistry && plan.fault != Fault::NoInterfaces;
+  // Nested, the Init it interrupts has already passed its lookup.
+  UseLibrary(plan.fault == Fault::NoLibrary ? Library::None
+             : plan.fault == Fault::NoEntry ? Library::WithoutEntry
+                                            : Library::WithEntry);
+  FuzzHost* outer = nullptr;
+  for (const Frame& f : frames_)
+    if (f.host != nullptr) outer = f.host;
+
+  hooks_.Nest();
+  Arm(plan.reentries);
+  frames_.push_back({array != nullptr ? &array->real : nullptr, host.get(), std::nullopt});
+  std::optional<int> outerScribble;
+  if (array != nullptr) {
+    outerScribble = array->real.scribble;
+    array->real.scribble = plan.scribble;
+  }
+  FuzzHost::Install(host.get());
+  if (plan.allowance) FailAllocationsAfter(*plan.allowance);
+  Init(array != nullptr ? &array->real : nullptr);
+  FuzzHost::Install(outer);
+  if (array != nullptr) array->real.scribble = outerScribble;
+  const Frame done = frames_.back();
+  frames_.pop_back();
+  hooks_.Unnest();
+
+  // What the calls do not show: the table handed over is the volume
+  // control's callback too, and the array was given one dimension.
+  realMade_.push_back(done.table);
+  if (!done.table) return;
+  Expect(host->volume.callback == tables_[*done.table].asCallback,
          "the volume control did not get the new table as its callback");
-  for (const Table& earlier : tables_) Expect(earlier.object != table, "Init handed out a table twice");
   Expect(array->real.allocDims == 1, "Init did not size the array with one dimension");
-  tables_.push_back({table, host->registry.added.back(), host->volume.callback});
-  ExpectTable(tables_.size() - 1);
+}
+
+void Session::ModelInit(const InitPlan& plan) {
+  // The same host as the model takes it.
+  InitHost answers;
+  answers.lookup = plan.fault == Fault::NoLibrary          ? InitHost::Lookup::NoLibrary
+                   : plan.fault == Fault::NoEntry          ? InitHost::Lookup::NoEntry
+                   : plan.fault == Fault::EntryAnswersNull ? InitHost::Lookup::EntryAnswersNull
+                                                           : InitHost::Lookup::Found;
+  answers.givesVolumeControl = plan.fault != Fault::NoVolumeControl && plan.fault != Fault::NoInterfaces;
+  answers.givesRegistry = plan.fault != Fault::NoRegistry && plan.fault != Fault::NoInterfaces;
+  answers.count = plan.count;
+  answers.channels = plan.channels;
+  answers.allowance = plan.allowance;
+  Array* array = ArrayAt(plan.array);
+  modelMade_.push_back(
+      model_.Init(answers, array != nullptr ? &array->model : nullptr,
+                  [this, &plan](HostCall call, long at) { Replay(plan.reentries, call, at); }));
+}
+
+bool Session::RealCheck(std::size_t k) {
+  Array* array = ArrayAt(k);
+  frames_.push_back({array != nullptr ? &array->real : nullptr, nullptr, std::nullopt});
+  hooks_.Nest();
+  const bool answer = Check(array != nullptr ? &array->real : nullptr);
+  hooks_.Unnest();
+  frames_.pop_back();
+  return answer;
+}
+
+void Session::Arm(const std::vector<Reentry>& reentries) {
+  for (const Reentry& r : reentries) hooks_.Add(r.during, r.at, [this, &r] { Act(r); });
+}
+
+void Session::Act(const Reentry& r) {
+  switch (r.does) {
+    case Reentry::Does::Report: Send(*tables_[RealTarget(r)].asCallback, r.report); break;
+    case Reentry::Does::Release:
+      Expect(tables_[RealTarget(r)].asInterface->Release() == 0, "Release did not answer 0");
+      break;
+    case Reentry::Does::Check: realAnswers_.push_back(RealCheck(r.array)); break;
+    case Reentry::Does::Init: RealInit(*r.init); break;
+  }
+}
+
+void Session::Replay(const std::vector<Reentry>& reentries, HostCall call, long at) {
+  for (const Reentry& r : reentries) {
+    if (r.during != call || r.at != at) continue;
+    switch (r.does) {
+      case Reentry::Does::Report: model_.Report(ModelTarget(r), r.report); break;
+      case Reentry::Does::Release: model_.Release(ModelTarget(r)); break;
+      case Reentry::Does::Check: {
+        Array* array = ArrayAt(r.array);
+        modelAnswers_.push_back(model_.Check(array != nullptr ? &array->model : nullptr, HostTurn{}));
+        break;
+      }
+      case Reentry::Does::Init: ModelInit(*r.init); break;
+    }
+  }
+}
+
+std::size_t Session::RealTarget(const Reentry& r) {
+  std::optional<std::size_t> t = r.table;
+  if (!t) {
+    for (const Frame& f : frames_)
+      if (f.host != nullptr) t = f.table;
+  }
+  if (!t) Fail("the host called back before it was given a table");
+  touched_.insert(*t);
+  return *t;
+}
+
+std::size_t Session::ModelTarget(const Reentry& r) const {
+  const std::optional<std::size_t> t = r.table ? r.table : model_.filling();
+  if (!t) Fail("the model's host called back before it was given a table");
+  return *t;
 }
 
 void Session::Report() {
@@ -264,29 +306,33 @@ void Session::Release() {
 }
 
 void Session::Poll(bool reentering) {
-  Array* array = PickArray();
+  const std::size_t k = PickArray();
+  Array* array = ArrayAt(k);
   const long sizesBefore = array != nullptr ? array->real.sizes : 0;
-  const std::vector<Reentry> plan =
+  const std::vector<Reentry> reentries =
       reentering && !tables_.empty() ? PickCheckReentries(sizesBefore) : std::vector<Reentry>{};
-  Hook(hooks_, plan, [this](std::size_t t) { return tables_[t].object; });
+  Arm(reentries);
   std::vector<Seen> calls;
-  WatchCalls(calls, array != nullptr ? &array->real : nullptr);
+  WatchCalls(calls);
+  frames_.push_back({array != nullptr ? &array->real : nullptr, nullptr, std::nullopt});
   const bool answer = Check(array != nullptr ? &array->real : nullptr);
+  frames_.pop_back();
   hooks_.Clear();
 
   // The model's Check, what the array did from inside its calls done at the
   // same calls: the same answer, and the same calls seeing the same (none
   // when it answers false).
-  const bool expected = model_.Check(array != nullptr ? &array->model : nullptr,
-                                     [this, &plan](HostCall call, long at) { Play(model_, plan, call, at); });
+  const bool expected =
+      model_.Check(array != nullptr ? &array->model : nullptr,
+                   [this, &reentries](HostCall call, long at) { Replay(reentries, call, at); });
   Expect(answer == expected, expected ? "Check answered false" : "Check answered true");
   ExpectCalls("Check", calls);
-  if (model_.latest()) ExpectTable(*model_.latest());
-  for (const Reentry& r : plan) ExpectTable(r.table);
+  if (model_.latest()) touched_.insert(*model_.latest());
+  ExpectTouched();
 }
 
 void Session::Reshape() {
-  Array& array = arrays_[input_.ConsumeIntegralInRange<std::size_t>(0, 2)];
+  Array& array = arrays_[input_.ConsumeIntegralInRange<std::size_t>(0, kArrays - 1)];
   const int size = input_.ConsumeIntegralInRange(0, 320);
   array.real.hole = input_.ConsumeIntegralInRange(0, 4);
   array.real.values.clear();
@@ -295,10 +341,46 @@ void Session::Reshape() {
   array.model.hole = array.real.hole;
 }
 
-Session::Array* Session::PickArray() {
-  const auto k = input_.ConsumeIntegralInRange<std::size_t>(0, 3);
-  return k < 3 ? &arrays_[k] : nullptr;
+// What the host does wrong, its channels, the array Init is given, and what
+// the host does from inside its calls. Nested, the Init is one the host
+// makes from inside its calls during another.
+InitPlan Session::PickInit(bool nested) {
+  InitPlan plan;
+  const auto faultByte = input_.ConsumeIntegral<std::uint8_t>();
+  plan.fault = faultByte < 128 ? Fault::None : static_cast<Fault>(1 + (faultByte - 128) % 7);
+  switch (input_.ConsumeIntegralInRange(0, 7)) {
+    case 5: plan.count = input_.ConsumeIntegralInRange(17, 300); break;
+    case 6: plan.count = -1 - input_.ConsumeIntegralInRange(0, 3); break;
+    case 7: plan.count = input_.ConsumeBool() ? INT_MIN : input_.ConsumeIntegralInRange(INT_MIN, -5); break;
+    default: plan.count = input_.ConsumeIntegralInRange(0, 16); break;
+  }
+  // 64 to 127: a host that calls back into the plug-in from inside its calls
+  // (bits 0 and 1: how often, with reports and Releases from inside the
+  // handovers and a channel's calls; bit 4 instead: a Check or, but nested,
+  // another Init too, from inside any of Init's calls but the entry, as
+  // often as the input says), writes through Alloc's dims (bit 2), and whose
+  // channels are spelled out by the input instead of drawn from a seed (bit
+  // 3).
+  const bool reentrant = faultByte >= 64 && faultByte < 128;
+  plan.channels = reentrant && (faultByte & 8) != 0
+                      ? PickChannels(plan.count)
+                      : MakeChannels(plan.count, input_.ConsumeIntegral<std::uint32_t>());
+  const int allowed =
+      plan.fault == Fault::OutOfMemory ? input_.ConsumeIntegralInRange(0, kMostAllocationsAllowed) : -1;
+  // Nested, an Init without that fault leaves the allocations as the Init it
+  // interrupts has them.
+  if (!nested || plan.fault == Fault::OutOfMemory) plan.allowance = allowed;
+  plan.array = PickArray();
+  const int size = std::max(plan.count, 0);
+  if (reentrant) {
+    if ((faultByte & 4) != 0) plan.scribble = input_.ConsumeIntegral<int>();
+    plan.reentries = (faultByte & 16) != 0 ? PickReentriesAnywhere(size, plan.array, nested)
+                                           : PickInitReentries(faultByte & 3, size);
+  }
+  return plan;
 }
+
+std::size_t Session::PickArray() { return input_.ConsumeIntegralInRange<std::size_t>(0, kArrays); }
 
 std::size_t Session::PickTable() { return input_.ConsumeIntegralInRange<std::size_t>(0, tables_.size() - 1); }
 
@@ -312,18 +394,63 @@ int Session::PickIndex(int count) {
   }
 }
 
-// The host's call inside which Init's host calls back: a handover, or one of
-// the calls about a channel (mostly one of the table's).
+// The host's call inside which Init's host calls back on the table it was
+// given: a handover, or one of the calls about a channel (mostly one of the
+// table's).
 std::vector<Reentry> Session::PickInitReentries(int n, int count) {
-  std::vector<Reentry> plan;
+  std::vector<Reentry> reentries;
   for (int k = 0; k < n; ++k) {
     const auto during = static_cast<HostCall>(input_.ConsumeIntegralInRange(0, 5));
     const long at = during == HostCall::AddInterface || during == HostCall::SetChangeVolumeCallback
                         ? 0
                         : PickIndex(count);
-    plan.push_back(PickReentry(during, at, tables_.size(), count));
+    reentries.push_back(PickReentry(during, at, std::nullopt, count));
   }
-  return plan;
+  return reentries;
+}
+
+// One to six calls back from inside any of Init's calls but the entry, each
+// a Check with one of the arrays (the one Init was given, another, or none),
+// a second Init (not from inside a nested one), or a report or Release: on
+// the table Init handed over, once it has, or on an earlier one. A nested
+// Init called from inside GetVolume gets another array than this Init's,
+// since the host must not reshape an array while the plug-in holds a pointer
+// into it.
+std::vector<Reentry> Session::PickReentriesAnywhere(int count, std::size_t array, bool nested) {
+  std::vector<Reentry> reentries;
+  for (int k = input_.ConsumeIntegralInRange(1, 6); k > 0; --k) {
+    const HostCall during = kCallsBackDuringInit[input_.ConsumeIntegralInRange<std::size_t>(
+        0, std::size(kCallsBackDuringInit) - 1)];
+    const long at = AboutChannel(during) ? PickIndex(count) : during == HostCall::Alloc ? count : 0;
+    Reentry r{.during = during, .at = at, .does = Reentry::Does::Check};
+    switch (input_.ConsumeIntegralInRange(0, 3)) {
+      case 0: r.array = PickArray(); break;
+      case 1:
+        if (nested) {
+          r.array = PickArray();
+        } else {
+          InitPlan inner = PickInit(true);
+          if (during == HostCall::GetVolume && inner.array == array) inner.array = (array + 1) % kArrays;
+          r.does = Reentry::Does::Init;
+          r.init = std::make_shared<const InitPlan>(std::move(inner));
+        }
+        break;
+      default: {
+        const bool own = AfterHandover(during) && (tables_.empty() || input_.ConsumeBool());
+        if (own) {
+          r = PickReentry(during, at, std::nullopt, count);
+        } else if (!tables_.empty()) {
+          const std::size_t t = PickTable();
+          r = PickReentry(during, at, t, static_cast<int>(model_.tables()[t].levels.size()));
+        } else {
+          r.array = PickArray();  // no table to call back into yet: a Check
+        }
+        break;
+      }
+    }
+    reentries.push_back(std::move(r));
+  }
+  return reentries;
 }
 
 // One or two calls back from inside the array's calls during Check: GetPtr
@@ -332,22 +459,23 @@ std::vector<Reentry> Session::PickInitReentries(int n, int count) {
 std::vector<Reentry> Session::PickCheckReentries(long sizesBefore) {
   const auto latest = model_.latest();
   const int count = latest ? static_cast<int>(model_.tables()[*latest].levels.size()) : 0;
-  std::vector<Reentry> plan;
+  std::vector<Reentry> reentries;
   for (int k = input_.ConsumeIntegralInRange(1, 2); k > 0; --k) {
     const bool ptr = input_.ConsumeBool();
     const int element = PickIndex(count);
     const std::size_t t = PickTable();
-    plan.push_back(PickReentry(ptr ? HostCall::GetPtr : HostCall::GetSize,
-                               ptr ? element : sizesBefore + element, t,
-                               static_cast<int>(model_.tables()[t].levels.size())));
+    reentries.push_back(PickReentry(ptr ? HostCall::GetPtr : HostCall::GetSize,
+                                    ptr ? element : sizesBefore + element, t,
+                                    static_cast<int>(model_.tables()[t].levels.size())));
   }
-  return plan;
+  return reentries;
 }
 
-// A Release of table t, or a report on it for a table of count channels.
-Reentry Session::PickReentry(HostCall during, long at, std::size_t t, int count) {
-  if (input_.ConsumeBool()) return {during, at, t, std::nullopt};
-  return {during, at, t, PickReport(count)};
+// A Release of table t (none: the one the Init under way handed over), or a
+// report on it for a table of count channels.
+Reentry Session::PickReentry(HostCall during, long at, std::optional<std::size_t> t, int count) {
+  if (input_.ConsumeBool()) return {.during = during, .at = at, .does = Reentry::Does::Release, .table = t};
+  return {.during = during, .at = at, .does = Reentry::Does::Report, .table = t, .report = PickReport(count)};
 }
 
 ChangeReport Session::PickReport(int count) {
@@ -399,35 +527,92 @@ void Session::ExpectTable(std::size_t t) const {
   }
 }
 
+void Session::ExpectTouched() {
+  Expect(tables_.size() == model_.tables().size(), "the plug-in handed over other tables than the model's");
+  for (const std::size_t t : touched_) ExpectTable(t);
+  touched_.clear();
+}
+
 void Session::ExpectArraysAndLatest() const {
   for (const Array& array : arrays_)
     Expect(array.real.values == array.model.values, "an array is not the model's");
   const auto latest = model_.latest();
-  Expect(g_pVolChange == (latest ? tables_[*latest].object : nullptr),
-         "the latest table is not the last made");
+  Expect(g_pVolChange == (latest ? tables_[*latest].object : nullptr), "the latest table is not the model's");
 }
 
-Seen Session::Look(HostCall call, long at, const FuzzArray* array) const {
-  Seen seen{call, at, -1, false, std::nullopt, std::nullopt};
+void Session::ExpectNested() const {
+  const auto [real, model] =
+      std::mismatch(realAnswers_.begin(), realAnswers_.end(), modelAnswers_.begin(), modelAnswers_.end());
+  if (real != realAnswers_.end() || model != modelAnswers_.end()) {
+    Fail("Check " + std::to_string(real - realAnswers_.begin() + 1) + " from inside Init's calls answered " +
+         (real == realAnswers_.end() ? "nothing"
+          : *real                    ? "true"
+                                     : "false") +
+         "; the model's " +
+         (model == modelAnswers_.end() ? "nothing"
+          : *model                     ? "true"
+                                       : "false"));
+  }
+  Expect(realMade_ == modelMade_, "the Inits handed over other tables than the model's");
+}
+
+std::optional<std::size_t> Session::Find(const VolChange* object) const {
+  const auto it =
+      std::find_if(tables_.begin(), tables_.end(), [object](const Table& t) { return t.object == object; });
+  if (it == tables_.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - tables_.begin());
+}
+
+Seen Session::Look(HostCall call, long at) const {
+  const bool aboutChannel = AboutChannel(call) && at >= 0;
+  Seen seen{.call = call, .at = at};
   if (const VolChange* latest = g_pVolChange) {
-    // A table not among those made so far is the one Init is making.
-    const auto made =
-        std::find_if(tables_.begin(), tables_.end(), [latest](const Table& t) { return t.object == latest; });
-    seen.latest = made - tables_.begin();
     seen.changed = latest->bChange;
-    if (AboutChannel(call) && latest->pVolume != nullptr && at >= 0 && at < latest->nCount) {
-      seen.level = latest->pVolume[at];
+    if (const std::optional<std::size_t> t = Find(latest)) {
+      seen.latest = static_cast<long>(*t);
+      if (aboutChannel && latest->pVolume != nullptr && at < latest->nCount) seen.level = latest->pVolume[at];
+    } else {
+      // No table handed over: the stand-in Check reads during a fill.
+      seen.latest = kFillUnderway;
     }
   }
-  if (AboutChannel(call) && array != nullptr && at >= 0 &&
-      static_cast<std::size_t>(at) < array->values.size()) {
+  std::optional<std::size_t> filling;
+  for (const Frame& f : frames_)
+    if (f.host != nullptr) filling = f.table;
+  if (filling) {
+    const VolChange& table = *tables_[*filling].object;
+    seen.filling = static_cast<long>(*filling);
+    seen.fillingChanged = table.bChange;
+    if (aboutChannel && table.pVolume != nullptr && at < table.nCount) seen.fillingLevel = table.pVolume[at];
+  }
+  const FuzzArray* array = frames_.empty() ? nullptr : frames_.back().array;
+  if (aboutChannel && array != nullptr && static_cast<std::size_t>(at) < array->values.size()) {
     seen.element = array->values[static_cast<std::size_t>(at)];
   }
   return seen;
 }
 
-void Session::WatchCalls(std::vector<Seen>& calls, const FuzzArray* array) {
-  hooks_.Watch([this, &calls, array](HostCall call, long at) { calls.push_back(Look(call, at, array)); });
+void Session::WatchCalls(std::vector<Seen>& calls) {
+  hooks_.Watch([this, &calls](HostCall call, long at) {
+    if (call == HostCall::AddInterface) NoteHandover();
+    calls.push_back(Look(call, at));
+  });
+}
+
+// The table the innermost Init under way has just given the registry: the
+// next one handed over.
+void Session::NoteHandover() {
+  Frame* init = nullptr;
+  for (Frame& f : frames_)
+    if (f.host != nullptr) init = &f;
+  if (init == nullptr) Fail("AddInterface with no Init under way");
+  const std::vector<IInterface*>& added = init->host->registry.added;
+  Expect(added.size() == 1, "Init gave the registry more than one table");
+  auto* object = static_cast<VolChange*>(added.back());
+  Expect(!Find(object), "Init handed out a table twice");
+  init->table = tables_.size();
+  tables_.push_back({object, added.back(), static_cast<IChangeVolumeCallback*>(object)});
+  touched_.insert(*init->table);
 }
 
 void Session::ExpectCalls(const char* during, const std::vector<Seen>& calls) const {
