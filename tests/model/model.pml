@@ -28,7 +28,7 @@
 #define FILL_POLLS 1 /* Checks by the poller thread during a fill */
 #endif
 #ifndef NPOLL
-#define NPOLL 1 /* Checks per poller in scenarios 1 and 4 */
+#define NPOLL 2 /* Checks per poller in scenarios 1 and 4 */
 #endif
 
 #define T_FINAL 3 /* the thread that makes the last Check */
@@ -52,7 +52,7 @@ bool levelAllowed, arrayRight, delivered, quietFalse, quietOrDelivered;
 
 #define CHECK_LOCALS \
   byte c_seen, c_flag, c_exp, c_ok, c_old; \
-  bool c_in, c_end; \
+  bool c_in, c_first, c_end; \
   short c_v
 
 /* Each thread keeps its choices in its own variables, and hands them to

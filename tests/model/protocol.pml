@@ -37,8 +37,11 @@ inline PrintOp(op) {
 /* VolChange::Report on channel 0 by thread t: Apply's relaxed load and
  * compare-and-swap loop, then the flag's release store. k is the report's
  * place in Y (NY when it is not in Y); start: the load is its first
- * instruction (the host changed no state of its own before it). Locals:
- * r_st, r_new, r_ok. */
+ * instruction (the host changed no state of its own before it). The
+ * report takes effect at its successful compare-and-swap; a faulty one
+ * that writes no level in memory there has no moment of effect, and the
+ * oracle may place it anywhere after its start. Locals: r_st, r_new,
+ * r_ok. */
 inline Report(t, op, k, start) {
 #ifdef FAULT_FLAG_FIRST
   d_step { if :: start -> StampStart(k) :: else fi; StoreBody(t, FLAG, 1); printf("T%d ", t); PrintOp(op); printf(": flag = 1 (buffered)\n") };
@@ -47,11 +50,11 @@ inline Report(t, op, k, start) {
   d_step { if :: start -> StampStart(k) :: else fi; LoadBody(t, LEVEL, r_st); printf("T%d ", t); PrintOp(op); printf(": load level %d\n", r_st) };
 #endif
 #if defined(FAULT_REPORT_PLAIN)
-  d_step { ProductRule(op, r_st, r_new); StoreBody(t, LEVEL, r_new); StampEffect(k); printf("T%d ", t); PrintOp(op); printf(": level = %d (buffered)\n", r_new) };
+  d_step { ProductRule(op, r_st, r_new); StoreBody(t, LEVEL, r_new); printf("T%d ", t); PrintOp(op); printf(": level = %d (buffered)\n", r_new) };
 #elif defined(FAULT_SKIP_NOCHANGE)
   d_step { ProductRule(op, r_st, r_new) };
   if
-  :: r_new == r_st -> d_step { StampEffect(k); printf("T%d ", t); PrintOp(op); printf(": no change, no locked instruction\n") }
+  :: r_new == r_st -> d_step { printf("T%d ", t); PrintOp(op); printf(": no change, no locked instruction\n") }
   :: else ->
      do
      :: d_step {
@@ -83,12 +86,14 @@ inline Report(t, op, k, start) {
 /* Check(array) by thread t, elem its array's element 0; answer gets the
  * result. Each step that ends the call also records, in the same step,
  * what the Check-during-fill promise needs (CheckEnds). Locals: c_seen,
- * c_flag, c_exp, c_ok, c_old, c_v, c_in, c_end. */
+ * c_flag, c_exp, c_ok, c_old, c_v, c_in, c_first, c_end. */
 inline Check(t, elem, answer) {
   d_step {
     LoadBody(t, LATEST, c_seen); /* the acquire load of g_pVolChange */
     printf("T%d Check: load g_pVolChange %d\n", t, c_seen);
     c_in = fillBegun && !fillDone;
+    /* The first Check after Init, with a Check during the fill before it. */
+    c_first = fillDone && noted && !anyTrue;
     answer = false;
     if
     :: c_seen == NULL || c_seen == CHECKED -> CheckEnds(t, answer) /* CHECKED's flag: lowered */
@@ -109,17 +114,21 @@ inline Check(t, elem, answer) {
      fi
   :: else
   fi;
-  atomic { c_seen = 0; c_flag = 0; c_exp = 0; c_ok = 0; c_old = 0; c_v = 0; c_in = 0; c_end = 0 }
+  atomic { c_seen = 0; c_flag = 0; c_exp = 0; c_ok = 0; c_old = 0; c_v = 0; c_in = 0; c_first = 0; c_end = 0 }
 }
 
-/* The call returns answer: it must be false during the fill. It ran during
- * the fill (from BeginFill to EndFill's publishing), or began in it and
- * ended after it. */
-bool fillAnswersFalse;
+/* The call returns answer. During the fill it must be false. The first
+ * Check after Init, when a Check ran during the fill, must deliver, unless
+ * another Check delivered while it ran. This Check ran during the fill
+ * (from BeginFill to EndFill's publishing), or began in it and ended after
+ * it. */
+bool fillAnswersFalse, firstDelivers;
 inline CheckEnds(t, answer) {
   printf("T%d Check answers %d\n", t, answer);
   fillAnswersFalse = fillDone || !answer;
   assert(fillAnswersFalse);
+  firstDelivers = !c_first || answer || anyTrue;
+  assert(firstDelivers);
   anyTrue = anyTrue || answer;
   noted = noted || (c_in && !fillDone);
   straddled = straddled || (c_in && fillDone);
