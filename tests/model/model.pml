@@ -25,7 +25,7 @@
 
 #define NREP 2 /* reports per reporter */
 #ifndef FILL_POLLS
-#define FILL_POLLS 1 /* Checks by the poller thread during a fill */
+#define FILL_POLLS 1 /* Checks by the poller thread in scenarios 2 and 3 */
 #endif
 #ifndef NPOLL
 #define NPOLL 2 /* Checks per poller in scenarios 1 and 4 */
@@ -45,7 +45,7 @@
 #define ChooseOp(op) if :: op = E_VOL1 :: op = E_MUTE0 :: op = E_MUTE1 fi
 #endif
 
-short start;         /* the level the table starts with */
+short start; /* the level the table starts with */
 
 /* The properties, named for the assertions pan reports. */
 bool levelAllowed, arrayRight, delivered, quietFalse, quietOrDelivered;
@@ -101,30 +101,14 @@ proctype Poller(byte t; byte elem; byte n) {
 }
 
 #if FILL
-/* The host's calls a Check may come from (0: none). */
-#define IN_CALLBACK 1 /* AddInterface, SetChangeVolumeCallback, GetPtr(0) */
-#define IN_GETVOLUME 2
-#define IN_ISMUTE 3
-#define IN_ISSUBMUTE 4
-
-#ifdef INSIDE
-/* Only from the call INSIDE names. */
-inline InsideCheck(at) {
-  if
-  :: at == INSIDE -> Check(0, ELEM_A, f_ans); f_ans = false
-  :: else
-  fi
-}
-#else
 /* A Check from inside the host's call the fill is making, at most one per
  * Init: the host's own thread, so the fill's store buffer. */
-inline InsideCheck(at) {
+inline InsideCheck() {
   if
   :: f_inside -> f_inside = false; Check(0, ELEM_A, f_ans); f_ans = false
   :: true
   fi
 }
-#endif
 
 /* The host's GetVolume(0) answers. */
 #ifndef FILL_V
@@ -147,14 +131,14 @@ proctype Fill() {
   /* From inside AddInterface, SetChangeVolumeCallback or GetPtr(0): no
    * step of the fill's comes between them but the host's knowing the
    * table, which only lets reports come earlier. */
-  InsideCheck(IN_CALLBACK);
+  InsideCheck();
   atomic { /* GetVolume(0) */
     if FILL_V fi;
     printf("T0 host answers GetVolume(0) %d\n", f_v);
     fillV = f_v;
     avDone = true
   };
-  InsideCheck(IN_GETVOLUME);
+  InsideCheck(); /* from inside GetVolume(0) */
   StoreElementAndLevel(0, f_v);
 #if SCENARIO == 3
   d_step { /* IsMute(0): the host reads its own state */
@@ -182,7 +166,7 @@ proctype Fill() {
     if :: f_m -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi
   };
 #endif
-  InsideCheck(IN_ISMUTE);
+  InsideCheck(); /* from inside IsMute(0) */
   if
   :: !f_m ->
      atomic { /* IsSubMute(0) */
@@ -195,7 +179,7 @@ proctype Fill() {
        aq2Done = true;
        fillMuted = f_m
      };
-     InsideCheck(IN_ISSUBMUTE)
+     InsideCheck() /* from inside IsSubMute(0) */
   :: else
   fi;
   if
