@@ -194,29 +194,35 @@ inline BeginFill(t) {
   }
 }
 
-/* EndFill(table); Init returns. */
+/* EndFill(table, ticket); Init returns. One Init, so its ticket is always
+ * the last: the load of g_pVolChange, then, unless it found the stand-in
+ * g_filling, the flag raised (plain), then the compare-and-swap from what was
+ * found to the table, again from the load's value when it fails. */
 inline EndFill(t) {
-  d_step {
-    f_exp = FILLING;
-    CasBody(t, LATEST, f_exp, TABLE, f_ok);
-    printf("T%d EndFill: lock cmpxchg g_pVolChange FILLING -> TABLE: %d (found %d)\n", t, f_ok, f_exp);
-    /* Done: published, or (FAULT_NO_STANDIN) published already. */
-    fillDone = f_ok || f_exp == TABLE
-  };
-  if
-  :: !f_ok && f_exp == CHECKED ->
+  Load(t, LATEST, f_exp);
+  printf("T%d EndFill: load g_pVolChange: %d\n", t, f_exp);
+  do
+  :: true ->
+     if
+     :: f_exp != FILLING ->
 #ifndef FAULT_ENDFILL_NO_RAISE
-     d_step { StoreBody(t, FLAG, 1); printf("T%d EndFill: flag = 1 (buffered)\n", t) };
+        d_step { StoreBody(t, FLAG, 1); printf("T%d EndFill: flag = 1 (buffered)\n", t) };
+#else
+        skip;
 #endif
+     :: else
+     fi;
      d_step {
-       f_exp = CHECKED;
        CasBody(t, LATEST, f_exp, TABLE, f_ok);
-       printf("T%d EndFill: lock cmpxchg g_pVolChange CHECKED -> TABLE: %d\n", t, f_ok);
-       assert(f_ok);
-       fillDone = true
-     }
-  :: else
-  fi;
+       printf("T%d EndFill: lock cmpxchg g_pVolChange -> TABLE: %d (found %d)\n", t, f_ok, f_exp);
+       /* Done: published, or (FAULT_NO_STANDIN) published already. */
+       fillDone = f_ok || f_exp == TABLE
+     };
+     if
+     :: fillDone -> break
+     :: else
+     fi
+  od;
   atomic { f_exp = 0; f_ok = 0 }
 }
 
