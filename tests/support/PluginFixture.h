@@ -6,7 +6,6 @@
 // from its first Init. The tables the session made are dropped at the end.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -48,14 +47,6 @@ protected:
   // What the host was given last: the table's two parts.
   IChangeVolumeCallback* callback() const { return host.volume.callback; }
   IInterface* object() const { return host.registry.added.back(); }
-
-  // The calls made on the array since the log was last cleared.
-  std::vector<std::string> ArrayCalls() const {
-    std::vector<std::string> calls;
-    std::copy_if(host.log.begin(), host.log.end(), std::back_inserter(calls),
-                 [](const std::string& call) { return call.rfind("array.", 0) == 0; });
-    return calls;
-  }
 
   std::optional<HostLibrary> library;
   FakeHost host;
