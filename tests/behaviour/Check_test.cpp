@@ -53,6 +53,7 @@ TEST_F(CheckTest, WithAnEmptyArrayCopiesNothingAndLowersTheFlag) {
 }
 
 TEST_F(CheckTest, WithALargerArrayCopiesOnlyTheTablesChannels) {
+  // The plug-in's choice: only the table's channels are copied.
   StartThree();
   callback()->ChangeVolume(0, 11);
   FakeIntArray larger(&host.log, {-7, -7, -7, -7, -7});
@@ -62,6 +63,7 @@ TEST_F(CheckTest, WithALargerArrayCopiesOnlyTheTablesChannels) {
 }
 
 TEST_F(CheckTest, AnElementTheHostGivesNoPointerForIsSkippedByInitAndByTheCopy) {
+  // The plug-in's choice: a null element is skipped, the rest still written.
   array.nullAt = 1;
   Start({{10, 0, 0}, {40, 1, 0}, {30, 0, 0}});
   EXPECT_EQ((std::vector<int>{10, 0x5A5A5A5A, 30}), array.values) << "Alloc's leftovers stay in element 1";
@@ -79,6 +81,7 @@ TEST_F(CheckTest, AnElementTheHostGivesNoPointerForIsSkippedByInitAndByTheCopy) 
 }
 
 TEST_F(CheckTest, SurvivesTheHostReleasingTheTableDuringTheCopy) {
+  // The plug-in's choice: the copy stops at the released levels and answers true.
   StartThree();
   callback()->ChangeVolume(0, 1);
   array.onGetPtr = [&](int index) {
@@ -90,6 +93,7 @@ TEST_F(CheckTest, SurvivesTheHostReleasingTheTableDuringTheCopy) {
 }
 
 TEST_F(CheckTest, BeforeAnyInitAnswersFalseAndTouchesNothing) {
+  // The plug-in's choice: with no table, no change.
   array.values = {-7, -7};
   EXPECT_EQ(0, plugin.Check(&array));
   EXPECT_EQ(0, plugin.Check(nullptr));
@@ -98,6 +102,7 @@ TEST_F(CheckTest, BeforeAnyInitAnswersFalseAndTouchesNothing) {
 }
 
 TEST_F(CheckTest, WithoutAnArrayKeepsTheChangePending) {
+  // The plug-in's choice: a Check with no array leaves the change for the next.
   StartThree();
   callback()->ChangeSubMute(0, 1);
   EXPECT_EQ(0, plugin.Check(nullptr));
@@ -108,6 +113,7 @@ TEST_F(CheckTest, WithoutAnArrayKeepsTheChangePending) {
 }
 
 TEST_F(CheckTest, AfterReleaseAnswersFalseAndLeavesTheArrayAlone) {
+  // The plug-in's choice: a released table never delivers again.
   StartThree();
   callback()->ChangeVolume(0, 1);
   ASSERT_EQ(1u, host.registry.added.size());

@@ -63,6 +63,7 @@ TEST_F(InitTest, WithNoChannelsStillHandsOverBothParts) {
 TEST_F(InitTest, TreatsANegativeCountAsNoChannels) {
   host.volume.count = -5;
   plugin.Init(&array);
+  // The plug-in's choice: the array sized to nothing, not to the count.
   EXPECT_EQ(InitCalls({}), host.log) << "sized to nothing, no channel asked about";
   EXPECT_TRUE(array.values.empty());
   ASSERT_EQ(1u, host.registry.added.size());
@@ -75,6 +76,7 @@ TEST_F(InitTest, TreatsANegativeCountAsNoChannels) {
 }
 
 TEST_F(InitTest, LevelsAreZeroBeforeTheCallbackIsHandedOver) {
+  // The plug-in's choice: levels defined before the host can report.
   host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}});
   std::vector<int> seen;
   host.volume.onSetCallback = [&] { seen = Levels(TableOf(host.registry.added.back())); };
@@ -177,6 +179,7 @@ struct ScribblingArray : FakeIntArray {
 };
 
 TEST_F(InitTest, FillsTheHostsCountWhateverAllocDoesWithIt) {
+  // The plug-in's choice: the fill keeps to the count it read.
   host.volume.SetChannels({{10, 0, 0}, {20, 1, 0}});
   ScribblingArray scribbling(&host.log);
   plugin.Init(&scribbling);
@@ -187,6 +190,7 @@ TEST_F(InitTest, FillsTheHostsCountWhateverAllocDoesWithIt) {
 }
 
 TEST_F(InitTest, SurvivesTheHostReleasingTheTableFromInsideItsCalls) {
+  // The plug-in's choice: the array is still filled, the table stays empty.
   // Released when the callback is handed over, or mid-fill.
   for (int releaseAt : {-1, 0, 1}) {
     SCOPED_TRACE(releaseAt);
@@ -207,6 +211,7 @@ TEST_F(InitTest, SurvivesTheHostReleasingTheTableFromInsideItsCalls) {
 }
 
 TEST_F(InitTest, WithoutAnArrayDoesNothing) {
+  // The plug-in's choice: no array, no lookup and no table.
   host.volume.SetChannels({{10, 0, 0}});
   plugin.Init(nullptr);
   EXPECT_TRUE(host.log.empty()) << "nothing is asked of the host";
@@ -223,6 +228,7 @@ TEST_F(InitTest, WithoutAnArrayDoesNothing) {
 }
 
 TEST_F(InitTest, WhenTheHostLacksAnInterfaceSaysSoAndChangesNothing) {
+  // The plug-in's choice: a message naming the first missing interface, and no table.
   Start({{10, 0, 0}, {20, 0, 0}});
   IChangeVolumeCallback* first = callback();
   for (const auto& c : kMissingInterfaceCases) {

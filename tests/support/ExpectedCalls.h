@@ -32,8 +32,7 @@ inline CallLog InterfaceCalls() {
 
 // Init's calls on a host with these channels: the count, the array sized,
 // the table handed over twice, then for each channel its element, its level
-// and its mute flags, the second asked only when the first is false. The
-// element before the level is the plug-in's choice.
+// and its mute flags, the second asked only when the first is false.
 inline CallLog InitCalls(const std::vector<FakeChannel>& channels) {
   CallLog calls = InterfaceCalls();
   calls.push_back("volume.GetVolumeCount");
@@ -52,9 +51,9 @@ inline CallLog InitCalls(const std::vector<FakeChannel>& channels) {
   return calls;
 }
 
-// Check's copy of a table of `elements` channels (or as many as the array
-// holds, if fewer): the array's size asked before each element and once
-// after the last.
+// Check's copy of `elements` elements: the array's size asked before each
+// element and once after the last. An array larger than the table gets only
+// the table's channels, and the same calls: the plug-in's choice.
 inline CallLog CopyCalls(std::size_t elements) {
   CallLog calls;
   for (std::size_t i = 0; i < elements; ++i) {
