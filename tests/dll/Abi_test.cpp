@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "DllFixture.h"
+#include "support/PluginFixture.h"
 
 namespace {
 
-using Abi = DllTest;
+using Abi = PluginTest;
 
 TEST_F(Abi, CheckAnswersExactlyOneOrZero) {
   Start({{10, 0, 0}});
@@ -99,7 +99,7 @@ TEST_F(Abi, MuteFlagsFromTheHostCountOnlyTheirLowByte) {
   constexpr std::uint32_t kFalse = 0x00000100, kTrue = 0x7F7F7F02;
   WideBoolHost wide;
   WideBoolHost::current = &wide;
-  library.Install(&WideBoolHost::Entry);
+  library->Install(&WideBoolHost::Entry);
   wide.volume.channels = {{10, kFalse, kFalse}, {20, kTrue, kFalse}, {30, kFalse, kTrue}, {40, kTrue, kTrue}};
 
   plugin.Init(&array);

@@ -2,10 +2,9 @@
 // hammer the table on disjoint channels while a poller calls Check. Once they
 // stop, one more Check leaves the array holding exactly what the last reports
 // imply, by the tests' model of a channel. Bounded in iterations and in time.
-// Two threads racing on one channel, Check racing a report, a poller and a
-// reporter throughout Init, and the fill's store against a host thread's
-// mute. And a report from another thread while Init's fill waits for the
-// host to answer a mute question.
+// And a report from another thread while Init's fill waits for the host to
+// answer a mute question. The races only the processor makes are
+// tests/stress/Races_test.cpp, compiled into this program too.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -13,10 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "DllFixture.h"
 #include "support/ChannelModel.h"
 #include "support/FlagReportCases.h"
-#include "support/Races.h"
+#include "support/PluginFixture.h"
+#include "support/Reports.h"
 
 namespace {
 
@@ -46,20 +45,12 @@ DWORD WINAPI RunReporter(void* arg) {
     r.state ^= r.state >> 17;
     r.state ^= r.state << 5;
     const int channel = r.first + static_cast<int>(r.state % kChannelsEach) * kReporters;
-    const int op = static_cast<int>((r.state >> 8) % 3);
-    const int value =
-        op == 0 ? static_cast<int>((r.state >> 12) % 101) : static_cast<int>((r.state >> 12) & 0xFF);
-    ChannelModel& model = (*r.models)[static_cast<std::size_t>(channel)];
-    if (op == 0) {
-      r.callback->ChangeVolume(channel, value);
-      model.Volume(value);
-    } else if (op == 1) {
-      r.callback->ChangeMute(channel, static_cast<ByteBool>(value));
-      model.Mute(static_cast<ByteBool>(value));
-    } else {
-      r.callback->ChangeSubMute(channel, static_cast<ByteBool>(value));
-      model.SubMute(static_cast<ByteBool>(value));
-    }
+    const auto report = static_cast<Report>((r.state >> 8) % 3);
+    const int value = report == Report::Volume ? static_cast<int>((r.state >> 12) % 101)
+                                               : static_cast<int>((r.state >> 12) & 0xFF);
+    const Change change{report, value};
+    Send(r.callback, channel, change);
+    Apply((*r.models)[static_cast<std::size_t>(channel)], change);
     ++r.reports;
   }
   return 0;
@@ -78,7 +69,7 @@ public:
 
 // The host's polling thread: Check until told to stop.
 struct Poller {
-  PluginLibrary::CheckFn check = nullptr;
+  Plugin::CheckFn check = nullptr;
   SlowIntArray array;
   std::atomic<bool> stop{false};
   int polls = 0, changes = 0;
@@ -94,7 +85,7 @@ DWORD WINAPI RunPoller(void* arg) {
   return 0;
 }
 
-using Threads = DllTest;
+using Threads = PluginTest;
 
 // Rounds of reports and polls; each ends with every thread stopped, where the
 // last reports must not have been lost.
@@ -147,46 +138,6 @@ TEST_F(Threads, ReportsFromOtherThreadsDuringChecksAreNeverLost) {
   for (const Reporter& r : reporters) reports += r.reports;
   std::printf("%d rounds, %d reports from %d threads, %d polls, %d with changes\n", rounds, reports,
               kReporters, poller.polls, poller.changes);
-}
-
-// The races only the processor makes (tests/support/Races.h), on the DLL.
-TEST_F(Threads, TwoThreadsReportingOnOneChannelKeepBothReports) {
-  Start({{10, 0, 0}});
-  const RaceTally tally = RaceTwoReports(callback(), plugin.Check, 400000, std::chrono::milliseconds(2000));
-  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
-}
-
-TEST_F(Threads, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
-  Start({{10, 0, 0}, {20, 0, 0}});
-  const RaceTally tally =
-      RaceCheckAgainstAReport(callback(), plugin.Check, 1000000, std::chrono::milliseconds(2000));
-  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
-}
-
-// A table the DLL made, released once no Check can reach it. The object
-// itself stays, as it does for a host: the DLL never frees it.
-void DropTable(IInterface* object) { object->Release(); }
-
-TEST_F(Threads, APollerThroughoutInitLeavesEveryLevelToTheCheckAfterIt) {
-  QuietHost quiet;
-  quiet.Install();
-  library.Install(&QuietHost::Entry);
-  const RaceTally tally = RacePollerThroughoutInit(quiet, plugin.Init, plugin.Check, DropTable, 200000,
-                                                   std::chrono::milliseconds(2000));
-  std::printf("%ld rounds, %ld lost a report or a level\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
-}
-
-TEST_F(Threads, AMuteSetAndReportedWhileTheFillAsksTheHostIsKept) {
-  QuietHost quiet;
-  quiet.Install();
-  library.Install(&QuietHost::Entry);
-  const RaceTally tally = RaceMuteAgainstTheFill(quiet, plugin.Init, plugin.Check, DropTable, 1000000,
-                                                 std::chrono::milliseconds(2000));
-  std::printf("%ld rounds, %ld lost the mute\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
 }
 
 // A host thread that sends one report when the fill's host thread asks it to,

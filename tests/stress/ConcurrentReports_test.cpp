@@ -18,6 +18,7 @@
 
 #include "support/ChannelModel.h"
 #include "support/PluginFixture.h"
+#include "support/Reports.h"
 
 namespace {
 
@@ -55,22 +56,10 @@ long ReportChanges(IChangeVolumeCallback* table, std::vector<Owned> owned, unsig
   do {
     Owned& channel = owned[random() % owned.size()];
     const ByteBool mute = random() % 2 != 0 ? kTrue[random() % 3] : 0;
-    switch (random() % 3) {
-      case 0: {
-        const int volume = channel.index + kChannels * ++channel.reports;
-        channel.model->Volume(volume);
-        table->ChangeVolume(channel.index, volume);
-        break;
-      }
-      case 1:
-        channel.model->Mute(mute);
-        table->ChangeMute(channel.index, mute);
-        break;
-      default:
-        channel.model->SubMute(mute);
-        table->ChangeSubMute(channel.index, mute);
-        break;
-    }
+    Change change{static_cast<Report>(random() % 3), mute};
+    if (change.report == Report::Volume) change.arg = channel.index + kChannels * ++channel.reports;
+    Apply(*channel.model, change);
+    Send(table, channel.index, change);
     ++reports;
   } while (reports < kMaxReports && (reports % 64 != 0 || Clock::now() < deadline));
   return reports;
@@ -174,7 +163,7 @@ TEST_P(ConcurrentReports, LoseNoChangeAndDeliverOnlyLevelsTheChannelsHeld) {
         << "channel " << i << ": a level it never held, or an older one after a newer";
   }
   if (earlier != nullptr) {
-    EXPECT_EQ(LevelsOf(earlierModels), Levels(static_cast<VolChange*>(earlier)))
+    EXPECT_EQ(LevelsOf(earlierModels), Levels(TableOf(earlier)))
         << "reports on the earlier table reach that table alone";
   }
 }

@@ -3,8 +3,10 @@
 // its two exports as a host built with another compiler sees them: plain cdecl
 // functions, Check answering one byte. Windows only.
 #include <cstdint>
+#include <vector>
 
 #include "host/IIntArray.h"
+#include "level/IInterface.h"
 #include "support/Module.h"
 
 class PluginLibrary {
@@ -19,6 +21,12 @@ public:
 
   // True when the DLL loaded and both exports were found.
   bool loaded() const { return Init != nullptr && Check != nullptr; }
+
+  // A table the DLL made, once nothing can reach it: released, as a host
+  // does. The object itself stays; the DLL never frees it.
+  static void DropTable(IInterface* object) { object->Release(); }
+  // The tables of a session whose process ends with it: left as they are.
+  static void DropTables(const std::vector<IInterface*>&) {}
 
   const InitFn Init;
   const CheckFn Check;

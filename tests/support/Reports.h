@@ -1,6 +1,8 @@
 #pragma once
 // One change report as the tests describe it: sent to a table, or applied to
 // the tests' own model of the channel.
+#include <ostream>
+
 #include "level/IChangeVolumeCallback.h"
 #include "support/ChannelModel.h"
 
@@ -25,4 +27,10 @@ inline void Apply(ChannelModel& model, Change c) {
     case Report::Mute: model.Mute(static_cast<ByteBool>(c.arg)); break;
     case Report::SubMute: model.SubMute(static_cast<ByteBool>(c.arg)); break;
   }
+}
+
+// The report as the host calls it, e.g. "ChangeMute(1)".
+inline std::ostream& operator<<(std::ostream& os, Change c) {
+  static const char* const names[] = {"ChangeVolume", "ChangeMute", "ChangeSubMute"};
+  return os << names[static_cast<int>(c.report)] << "(" << c.arg << ")";
 }

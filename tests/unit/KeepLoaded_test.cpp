@@ -45,7 +45,7 @@ TEST_F(KeepLoadedTest, AFailedPinStillHandsOverTheTableAndTheNextInitPins) {
   ASSERT_EQ(1u, host.registry.added.size());
   EXPECT_EQ(static_cast<IChangeVolumeCallback*>(g_pVolChange), host.volume.callback);
   EXPECT_EQ((std::vector<int>{10, 20}), array.values);
-  EXPECT_EQ((std::vector<int>{10, -20}), Levels(g_pVolChange));
+  EXPECT_EQ((std::vector<int>{10, -20}), Levels(*g_pVolChange));
 
   Init(&array);
   EXPECT_EQ(2, Pins().asked) << "the next Init that hands over a table tries again";

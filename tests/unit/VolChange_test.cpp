@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/Reports.h"
+
 namespace {
 
 // A table over a copy of levels, allocated as the plug-in allocates it.
@@ -23,18 +25,14 @@ struct Table {
   VolChange t;
 };
 
-enum class Op { Volume, Mute, SubMute };
-
 struct SignCase {
-  Op op;
+  Change change;
   int stored;
-  int arg;  // the level, or the mute byte as the host sends it
   int expected;
 };
 
 void PrintTo(const SignCase& c, std::ostream* os) {
-  static const char* const names[] = {"ChangeVolume", "ChangeMute", "ChangeSubMute"};
-  *os << names[static_cast<int>(c.op)] << "(" << c.arg << ") on " << c.stored << " -> " << c.expected;
+  *os << c.change << " on " << c.stored << " -> " << c.expected;
 }
 
 class SignRules : public testing::TestWithParam<SignCase> {};
@@ -42,12 +40,7 @@ class SignRules : public testing::TestWithParam<SignCase> {};
 TEST_P(SignRules, StoreTheLevelWithTheMuteStateInItsSign) {
   const SignCase& c = GetParam();
   Table table({7, c.stored, 9});
-  IChangeVolumeCallback& callback = table.t;
-  switch (c.op) {
-    case Op::Volume: callback.ChangeVolume(1, c.arg); break;
-    case Op::Mute: callback.ChangeMute(1, static_cast<ByteBool>(c.arg)); break;
-    case Op::SubMute: callback.ChangeSubMute(1, static_cast<ByteBool>(c.arg)); break;
-  }
+  Send(&table.t, 1, c.change);
   EXPECT_EQ(c.expected, table.t.pVolume[1]);
   EXPECT_EQ(7, table.t.pVolume[0]);
   EXPECT_EQ(9, table.t.pVolume[2]);
@@ -58,22 +51,23 @@ TEST_P(SignRules, StoreTheLevelWithTheMuteStateInItsSign) {
 INSTANTIATE_TEST_SUITE_P(Table, SignRules,
                          testing::Values(
                              // A new level keeps the stored sign; zero counts as not muted.
-                             SignCase{Op::Volume, -30, 50, -50}, SignCase{Op::Volume, 30, 50, 50},
-                             SignCase{Op::Volume, 0, 50, 50}, SignCase{Op::Volume, -30, 0, 0},
+                             SignCase{{Report::Volume, 50}, -30, -50}, SignCase{{Report::Volume, 50}, 30, 50},
+                             SignCase{{Report::Volume, 50}, 0, 50}, SignCase{{Report::Volume, 0}, -30, 0},
                              // The first mute flag sets or clears the sign.
-                             SignCase{Op::Mute, 30, 1, -30}, SignCase{Op::Mute, -30, 1, -30},
-                             SignCase{Op::Mute, -30, 0, 30}, SignCase{Op::Mute, 30, 0, 30},
-                             SignCase{Op::Mute, 0, 1, 0},
+                             SignCase{{Report::Mute, 1}, 30, -30}, SignCase{{Report::Mute, 1}, -30, -30},
+                             SignCase{{Report::Mute, 0}, -30, 30}, SignCase{{Report::Mute, 0}, 30, 30},
+                             SignCase{{Report::Mute, 1}, 0, 0},
                              // The second can set it but never clears it.
-                             SignCase{Op::SubMute, 30, 1, -30}, SignCase{Op::SubMute, -30, 0, -30},
-                             SignCase{Op::SubMute, 30, 0, 30}, SignCase{Op::SubMute, -30, 1, -30},
+                             SignCase{{Report::SubMute, 1}, 30, -30},
+                             SignCase{{Report::SubMute, 0}, -30, -30}, SignCase{{Report::SubMute, 0}, 30, 30},
+                             SignCase{{Report::SubMute, 1}, -30, -30},
                              // Any nonzero byte is true.
-                             SignCase{Op::Mute, 30, 0x80, -30}, SignCase{Op::Mute, 30, 0xFF, -30},
-                             SignCase{Op::SubMute, 30, 0x02, -30},
+                             SignCase{{Report::Mute, 0x80}, 30, -30}, SignCase{{Report::Mute, 0xFF}, 30, -30},
+                             SignCase{{Report::SubMute, 0x02}, 30, -30},
                              // Out-of-range host values wrap as the host's arithmetic does, no overflow.
-                             SignCase{Op::Volume, -1, INT_MIN, INT_MIN},
-                             SignCase{Op::Mute, INT_MIN, 0, INT_MIN},
-                             SignCase{Op::SubMute, INT_MIN, 1, INT_MIN}));
+                             SignCase{{Report::Volume, INT_MIN}, -1, INT_MIN},
+                             SignCase{{Report::Mute, 0}, INT_MIN, INT_MIN},
+                             SignCase{{Report::SubMute, 1}, INT_MIN, INT_MIN}));
 
 TEST(LevelTable, MutedAtZeroReadsAsNotMutedSoALaterLevelIsPositive) {
   Table table({0});

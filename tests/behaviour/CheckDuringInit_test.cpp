@@ -1,12 +1,11 @@
-// A host polling Check from inside its own calls during Init, on the DLL: the
-// same cases as natively (tests/support/CheckDuringInitCases.h), each in a
-// process of its own.
-#include "DllFixture.h"
+// A host polling Check from inside its own calls during Init
+// (support/CheckDuringInitCases.h).
 #include "support/CheckDuringInitCases.h"
+#include "support/PluginFixture.h"
 
 namespace {
 
-class CheckDuringInit : public DllTest, public testing::WithParamInterface<CheckDuringInitCase> {};
+class CheckDuringInit : public PluginTest, public testing::WithParamInterface<CheckDuringInitCase> {};
 
 TEST_P(CheckDuringInit, AnswersFalseAndTheFirstCheckAfterInitDeliversEveryLevel) {
   PlayCheckDuringInit(host, array, GetParam(), plugin.Init, plugin.Check);
