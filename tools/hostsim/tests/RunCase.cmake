@@ -74,6 +74,11 @@ endif()
 # Standard output that cannot be written: wine-run passes it through a pipe
 # of its own, so these run Wine directly, in the same prefix.
 set(run ${RUN})
+# An endless scenario through wine-run, interrupted (see interrupt).
+if(INTERRUPT)
+  list(POP_FRONT INTERRUPT signal whom line)
+  set(run ${CMAKE_CURRENT_LIST_DIR}/interrupt ${signal} ${whom} ${SCENARIO} ${line} ${RUN})
+endif()
 if(STDOUT)
   set(redirect ">/dev/full")
   if(STDOUT STREQUAL "closed")
