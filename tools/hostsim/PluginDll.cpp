@@ -74,6 +74,38 @@ std::string PluginDll::Load(const UserPath& path) {
   return "";
 }
 
+namespace {
+
+// Calls fn(argument) as cdecl and answers its eax. The stack pointer is kept
+// in esi, which every calling convention preserves, and put back after the
+// call; popped is how far the callee moved it on its own.
+std::uint32_t CallCdecl(void* fn, void* argument, int& popped) {
+  std::uint32_t result;
+  int moved;
+  asm volatile(
+      "movl %%esp, %%esi\n\t"
+      "pushl %[argument]\n\t"
+      "call *%[fn]\n\t"
+      "movl %%esp, %%edx\n\t"
+      "subl %%esi, %%edx\n\t"
+      "movl %%esi, %%esp"
+      : "=a"(result), "=d"(moved)
+      : [fn] "b"(fn), [argument] "D"(argument)
+      : "ecx", "esi", "memory", "cc");
+  popped = moved + 4;  // a cdecl callee leaves its argument: the stack 4 bytes below where it was
+  return result;
+}
+
+}  // namespace
+
+void PluginDll::CallInit(IIntArray* array, int& popped) const {
+  CallCdecl(reinterpret_cast<void*>(Init), array, popped);
+}
+
+std::uint8_t PluginDll::CallCheck(IIntArray* array, int& popped) const {
+  return static_cast<std::uint8_t>(CallCdecl(reinterpret_cast<void*>(Check), array, popped));
+}
+
 PluginDll::~PluginDll() {
   if (module_ != nullptr) FreeLibrary(static_cast<HMODULE>(module_));
 }

@@ -69,6 +69,7 @@ std::string ScenarioReader::StartFault() const {
 bool ScenarioReader::ReadLine(std::string& error) {
   if (command_.capacity() > kKeptCapacity) std::string().swap(command_);
   command_.clear();
+  ++line_;  // the line being read, also while it is read (for a report of no memory)
   bool any = false;
   bool comment = false;
   for (;;) {
@@ -96,8 +97,10 @@ bool ScenarioReader::ReadLine(std::string& error) {
       break;
     }
   }
-  if (!any) return false;
-  ++line_;
+  if (!any) {
+    --line_;
+    return false;
+  }
   if (!comment && !command_.empty() && command_.back() == '\r') command_.pop_back();
   return true;
 }

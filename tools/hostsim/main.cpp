@@ -14,7 +14,9 @@
 #include "Files.h"
 #include "Output.h"
 #include "Paths.h"
+#include "PluginDebugOutput.h"
 #include "PluginDll.h"
+#include "PluginExits.h"
 #include "Printable.h"
 #include "ScenarioReader.h"
 #include "Simulator.h"
@@ -124,9 +126,12 @@ int Run(int argc, wchar_t** argv) {
   const UserPath dllPath = ChooseDll(line, dll, fault);
   if (!fault.empty()) return Fail(kNotLoaded, fault);
   InstallCrashReport("hostsim: " + file + ": ");
+  ShowPluginDebugOutput();
+  WatchCalls(line.timeout);
   PluginDll plugin;
   RunGuarded("loading " + dll, [&] { fault = plugin.Load(dllPath); });
   if (!fault.empty()) return Fail(kNotLoaded, dll + ": " + fault);
+  CatchPluginExits(static_cast<HMODULE>(plugin.module()));
 
   Simulator simulator(plugin);
   ScenarioReader reader(input);
