@@ -177,6 +177,8 @@ void RunGuarded(const std::string& where, const std::function<void()>& call) {
   g_where = &where;
   g_calls.fetch_add(1);
   g_inCall.store(true);
+  // What hostsim printed goes out before anything the plug-in writes itself.
+  StandardOutput().Flush();
   LeaveCriticalSection(&g_mainState);
   {
     ChainEntry entry;

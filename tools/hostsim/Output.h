@@ -4,8 +4,10 @@
 // reader that went away) is seen, with the system's reason. It writes whole
 // lines: each one as it ends when standard output is a pipe or a terminal,
 // where someone may be watching; else a buffer's worth at a time (a line
-// longer than the buffer goes out in parts). Main thread only, but for the
-// crash report's last flush.
+// longer than the buffer goes out in parts), and what it holds before each
+// call into the plug-in (CrashGuard.h), so that what the plug-in writes
+// itself keeps its place. Main thread only, but for the crash report's last
+// flush.
 #include <string>
 #include <string_view>
 

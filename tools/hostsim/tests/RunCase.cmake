@@ -61,21 +61,32 @@ foreach(token SCENARIO DLL here)
   string(REPLACE "<${name}>" "${${token}}" ERROR "${ERROR}")
 endforeach()
 
-# Standard input: the scenario as a file, through a pipe, or written to a
-# FIFO (<here>/fifo) while hostsim reads it.
+# Standard input: the scenario as a file, through a pipe, written to a FIFO
+# (<here>/fifo) while hostsim reads it, or typed line by line to a pipe or a
+# terminal.
 set(feed "")
 set(input "")
 if(STDIN STREQUAL "file")
   set(input INPUT_FILE ${SCENARIO})
 elseif(STDIN STREQUAL "pipe")
   set(feed COMMAND cat ${SCENARIO})
+elseif(STDIN STREQUAL "typed" OR STDIN STREQUAL "terminal")
+  set(mode pipe)
+  if(STDIN STREQUAL "terminal")
+    set(mode terminal)
+  endif()
+  set(typer ${CMAKE_CURRENT_LIST_DIR}/type-lines ${mode} ${SCENARIO})
 elseif(STDIN STREQUAL "fifo")
   execute_process(COMMAND mkfifo ${here}/fifo COMMAND_ERROR_IS_FATAL ANY)
   set(feed COMMAND sh -c "cat \"$0\" > \"$1\"" ${SCENARIO} ${here}/fifo)
 endif()
-# Standard output that cannot be written: wine-run passes it through a pipe
-# of its own, so these run Wine directly, in the same prefix.
+# Standard output that cannot be written, or a file: wine-run passes it
+# through a pipe of its own, so these run Wine directly, in the same prefix.
 set(run ${RUN})
+# The scenario typed a line at a time (see type-lines).
+if(typer)
+  set(run ${typer} ${RUN})
+endif()
 # An endless scenario through wine-run, interrupted (see interrupt).
 if(INTERRUPT)
   list(POP_FRONT INTERRUPT signal whom line)
@@ -85,6 +96,8 @@ if(STDOUT)
   set(redirect ">/dev/full")
   if(STDOUT STREQUAL "closed")
     set(redirect ">&-")
+  elseif(STDOUT STREQUAL "file")
+    set(redirect "")
   endif()
   set(run ${CMAKE_COMMAND} -E env WINEPREFIX=${PREFIX} WINEDEBUG=-all sh -c "exec wine \"$@\" ${redirect}" sh)
 endif()

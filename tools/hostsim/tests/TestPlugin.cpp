@@ -19,6 +19,7 @@
 //   ABORT_IN_CHECK   Check calls abort()
 //   STDCALL_INIT     Init is a __stdcall function, which pops its own argument
 //   HANG_IN_CHECK    Check never returns
+//   PRINTS           Init writes a line of its own to standard output
 // Except for HUGE_ARRAY, the array is never touched; it is only passed through.
 #include <windows.h>
 
@@ -42,6 +43,7 @@
 #define ABORT_IN_CHECK 13
 #define STDCALL_INIT 14
 #define HANG_IN_CHECK 15
+#define PRINTS 16
 
 #if TEST_PLUGIN_FAULT == STDCALL_INIT
 #define INIT_CONVENTION __stdcall
@@ -72,6 +74,9 @@ extern "C" __declspec(dllexport) void INIT_CONVENTION Init([[maybe_unused]] IInt
   ExitProcess(7);
 #elif TEST_PLUGIN_FAULT == THROW_IN_INIT
   throw std::runtime_error("thrown by Init");
+#elif TEST_PLUGIN_FAULT == PRINTS
+  DWORD wrote = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), "the plug-in's own line\n", 23, &wrote, nullptr);
 #endif
   if (++g_inits < 2) return;
 #if TEST_PLUGIN_FAULT == CRASH_IN_INIT
