@@ -35,15 +35,15 @@ CommandLine ParseCommandLine(int argc, const wchar_t* const* argv) {
   bool options = true;  // until "--"
   for (int i = 1; i < argc && line.error.empty(); ++i) {
     const std::wstring arg = argv[i];
-    if (options && arg == L"--dll") {
-      if (i + 1 == argc || argv[i + 1][0] == L'\0') {
+    if (options && (arg == L"--dll" || arg.rfind(L"--dll=", 0) == 0)) {
+      const std::wstring path = arg == L"--dll" ? (i + 1 < argc ? argv[++i] : L"") : arg.substr(6);
+      if (path.empty()) {
         line.error = "--dll needs a path: --dll PATH";
+      } else if (!line.dll.empty()) {
+        line.error = "one --dll at a time, not '" + Shown(line.dll) + "' and '" + Shown(path) + "'";
       } else {
-        line.dll = argv[++i];
+        line.dll = path;
       }
-    } else if (options && arg.rfind(L"--dll=", 0) == 0) {
-      line.dll = arg.substr(6);
-      if (line.dll.empty()) line.error = "--dll needs a path: --dll PATH";
     } else if (options && (arg == L"--timeout" || arg.rfind(L"--timeout=", 0) == 0)) {
       const std::wstring value = arg == L"--timeout" ? (i + 1 < argc ? argv[++i] : L"") : arg.substr(10);
       if (!ParseTimeout(value, line.timeout)) {
