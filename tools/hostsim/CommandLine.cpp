@@ -54,6 +54,8 @@ CommandLine ParseCommandLine(int argc, const wchar_t* const* argv) {
       options = false;
     } else if (options && arg.size() > 1 && arg[0] == L'-') {
       line.error = "unknown option '" + Shown(arg) + "'";
+    } else if (arg.empty()) {
+      line.error = "an empty argument names no scenario file";
     } else if (!line.scenario.empty()) {
       line.error = "one scenario file at a time, not '" + Shown(line.scenario) + "' and '" + Shown(arg) + "'";
     } else {

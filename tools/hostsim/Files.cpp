@@ -13,6 +13,9 @@ namespace {
 std::string OpenFault(DWORD code, const UserPath& path) {
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return "no such file" + path.missingHint;
   if (code == ERROR_FILENAME_EXCED_RANGE) return "is a name too long even for Windows' long paths";
+  // Wine's answer for a Unix path longer than Linux takes.
+  if (code == ERROR_GEN_FAILURE)
+    return "cannot be opened: " + SystemReason(code) + " (a path over Linux's 4,095 bytes?)";
   return SystemReason(code);
 }
 
@@ -27,6 +30,9 @@ std::string SystemReason(unsigned long code) {
     --length;
   }
   std::string reason(text, length);
+  // Codes for which Wine has no words: 433, ERROR_NO_SUCH_DEVICE (as for
+  // /dev/tty with no terminal).
+  if (reason.empty() && code == 433) reason = "no such device (no terminal?)";
   if (reason.empty()) reason = "system error";
   for (std::size_t at; (at = reason.find('%')) != std::string::npos && at + 1 < reason.size() &&
                        std::isdigit(static_cast<unsigned char>(reason[at + 1]));) {
@@ -114,6 +120,9 @@ std::string InputFile::Read(char* buffer, std::size_t size, std::size_t& got) {
     const DWORD code = GetLastError();
     // The writer of a pipe closed its end: that is the end of the input.
     if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return "";
+    // What Wine answers for a descriptor that is no file to read (a
+    // directory, or one the shell closed).
+    if (code == ERROR_INVALID_FUNCTION) return "it is not open for reading (a directory, or closed?)";
     return SystemReason(code);
   }
   got = read;

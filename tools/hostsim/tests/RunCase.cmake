@@ -106,6 +106,12 @@ if(STDOUT)
     set(redirect "")
   endif()
   set(run ${CMAKE_COMMAND} -E env WINEPREFIX=${PREFIX} WINEDEBUG=-all sh -c "exec wine \"$@\" ${redirect}" sh)
+  # Through wine-run after all: to /dev/full, or to a reader of one line.
+  if(STDOUT STREQUAL "wine-run-full")
+    set(run sh -c "exec \"$0\" \"$@\" >/dev/full" ${RUN})
+  elseif(STDOUT STREQUAL "wine-run-head")
+    set(run bash -c "\"$0\" \"$@\" | head -n 1\nexit \"\${PIPESTATUS[0]}\"" ${RUN})
+  endif()
 endif()
 
 # Through files, not variables: execute_process and file(READ) both drop the
