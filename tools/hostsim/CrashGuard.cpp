@@ -92,11 +92,14 @@ void WriteError(const std::string& text) {
   std::fflush(stderr);
 }
 
-// "line 3: check", or for a fault right after a call "line 3: after check".
+// "line 3: check", or for a fault right after a call "line 3: after check"
+// ("after loading X").
 std::string Step(bool steady, bool fault) {
   if (!steady) return kOutside;
   if (g_where != &kOutside || !fault || g_last.empty()) return *g_where;
-  return g_last.substr(0, g_last.find(": ") + 2) + "after " + g_last.substr(g_last.find(": ") + 2);
+  const std::size_t line = g_last.find(": ");
+  const std::size_t command = line == std::string::npos ? 0 : line + 2;
+  return g_last.substr(0, command) + "after " + g_last.substr(command);
 }
 
 [[noreturn]] void EndWith(int status, const std::string& text) {
