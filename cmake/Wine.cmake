@@ -24,7 +24,7 @@ endmacro()
 # is gone, before it starts its own.
 function(fadewatch_wine_fixture)
   add_test(NAME wine.server_start COMMAND ${CMAKE_BINARY_DIR}/wine-prefix start)
-  add_test(NAME wine.server_stop COMMAND ${CMAKE_BINARY_DIR}/wine-prefix stop)
+  add_test(NAME wine.server_stop COMMAND ${CMAKE_BINARY_DIR}/wine-prefix finish)
   set_tests_properties(wine.server_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
   set_tests_properties(wine.server_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
 endfunction()

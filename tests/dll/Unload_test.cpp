@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ImportPatch.h"
+#include "support/ImportPatch.h"
 #include "support/FakeHost.h"
 #include "support/HostLibrary.h"
 

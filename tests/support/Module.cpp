@@ -1,5 +1,7 @@
 #include "support/Module.h"
 
+#include <string_view>
+
 #ifdef _WIN32
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -41,8 +43,23 @@ std::string LibraryFile(const std::string& name) { return name + ".so"; }
 
 std::string ProgramFolder() {
 #ifdef _WIN32
-  wchar_t wide[32768] = {};
-  const DWORD size = GetModuleFileNameW(nullptr, wide, 32767);
+  static wchar_t wide[32768] = {};
+  DWORD size = GetModuleFileNameW(nullptr, wide, 32767);
+  // The file itself, when the program was started through a symbolic link
+  // (which Wine resolves here): the folder that holds what ships beside it.
+  HANDLE self = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (self != INVALID_HANDLE_VALUE) {
+    static wchar_t final[32768] = {};
+    const DWORD length = GetFinalPathNameByHandleW(self, final, 32767, 0);
+    CloseHandle(self);
+    const std::wstring_view resolved(final, length < 32767 ? length : 0);
+    if (resolved.rfind(L"\\\\?\\", 0) == 0 && resolved.rfind(L"\\\\?\\UNC\\", 0) != 0) {
+      size = static_cast<DWORD>(resolved.size() - 4);
+      resolved.substr(4).copy(wide, size);
+      wide[size] = L'\0';
+    }
+  }
   std::string file(static_cast<std::size_t>(size) * 3, '\0');
   file.resize(
       static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(size), file.data(),

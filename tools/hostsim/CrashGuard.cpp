@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "Output.h"
@@ -13,7 +14,10 @@ namespace {
 std::string g_prefix = "hostsim: ";
 const std::string kOutside = "outside any command";
 const std::string* g_where = &kOutside;  // the step under way, the caller's; main thread writes
+std::string g_last;                      // "line 3: check", the step whose call returned last
 DWORD g_mainThread = 0;                  // the thread that installed the report
+std::atomic<unsigned> g_calls{0};        // calls into the plug-in so far, for the watch
+std::atomic<bool> g_inCall{false};       // whether the main thread is in one
 // What the report reads of the main thread's (g_where, standard output's
 // buffer) is the main thread's to change only while it holds this: it holds
 // it always but while it calls into the plug-in. A report from a thread of
@@ -45,6 +49,7 @@ std::string ExceptionName(const EXCEPTION_RECORD& record) {
     case EXCEPTION_FLT_DIVIDE_BY_ZERO: return "floating-point division by zero";
     case EXCEPTION_FLT_INVALID_OPERATION: return "invalid floating-point operation";
     case EXCEPTION_NONCONTINUABLE_EXCEPTION: return "non-continuable exception";
+    case 0xE06D7363: return "a C++ exception of Microsoft's compiler that nothing caught";
     default: return "";
   }
 }
@@ -71,25 +76,58 @@ std::string Location(const void* address) {
   return Printable(Utf8(name)) + text;
 }
 
-// Writes the report after whatever output came before it, and ends the
-// process at once: nothing of the plug-in runs again, not even its unloading.
-[[noreturn]] void Report(const EXCEPTION_RECORD& record, const char* thread) {
-  // The main thread lets go of its state at its next call into the plug-in;
-  // one stuck in its own code (on a lock the crashed thread held, say) gets
-  // two seconds, and then the report goes without its output and its step.
+// Takes the main thread's state, as a report from any thread must: the main
+// thread lets go of it at its next call into the plug-in; one stuck in its
+// own code (on a lock a crashed thread held, say) gets two seconds, and then
+// the report goes without its output and its step. Holds it for good.
+bool TakeMainState() {
   bool steady = false;
   for (int wait = 0; wait < 200 && !(steady = TryEnterCriticalSection(&g_mainState)); ++wait) Sleep(10);
   if (steady) StandardOutput().Flush();
+  return steady;
+}
+
+void WriteError(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// "line 3: check", or for a fault right after a call "line 3: after check"
+// ("after loading X").
+std::string Step(bool steady, bool fault) {
+  if (!steady) return kOutside;
+  if (g_where != &kOutside || !fault || g_last.empty()) return *g_where;
+  const std::size_t line = g_last.find(": ");
+  const std::size_t command = line == std::string::npos ? 0 : line + 2;
+  return g_last.substr(0, command) + "after " + g_last.substr(command);
+}
+
+[[noreturn]] void EndWith(int status, const std::string& text) {
+  WriteError(text);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+  ExitProcess(static_cast<UINT>(status));
+}
+
+// Writes the report after whatever output came before it, and ends the
+// process at once: nothing of the plug-in runs again, not even its unloading.
+[[noreturn]] void Report(const EXCEPTION_RECORD& record, const char* thread) {
+  const bool steady = TakeMainState();
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(record.ExceptionCode));
   const std::string name = ExceptionName(record);
-  const std::string text = g_prefix + (steady ? *g_where : kOutside) + ": the plug-in crashed" + thread +
-                           " with exception " + code + (name.empty() ? "" : " (" + name + ")") + " at " +
-                           Location(record.ExceptionAddress) + "\n";
-  std::fputs(text.c_str(), stderr);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), kCrashStatus);
-  ExitProcess(kCrashStatus);
+  const std::string exception = std::string(" with exception ") + code +
+                                (name.empty() ? "" : " (" + name + ")") + " at " +
+                                Location(record.ExceptionAddress);
+  std::string text = g_prefix + Step(steady, true);
+  if (!steady || g_where != &kOutside || *thread != '\0') {
+    text += ": the plug-in crashed" + std::string(thread) + exception;
+  } else if (!g_last.empty()) {
+    text += ": crashed" + exception +
+            ", right after the plug-in's call (it may have damaged hostsim's memory or stack)";
+  } else {
+    text += ": hostsim crashed" + exception;
+  }
+  EndWith(kCrashStatus, text + "\n");
 }
 
 EXCEPTION_DISPOSITION NTAPI OnGuardedFault(EXCEPTION_RECORD* record, void*, CONTEXT*, void*) {
@@ -140,11 +178,55 @@ void InstallCrashReport(const std::string& prefix) {
 
 void RunGuarded(const std::string& where, const std::function<void()>& call) {
   g_where = &where;
+  g_calls.fetch_add(1);
+  g_inCall.store(true);
+  // What hostsim printed goes out before anything the plug-in writes itself.
+  StandardOutput().Flush();
   LeaveCriticalSection(&g_mainState);
   {
     ChainEntry entry;
     call();
   }
   EnterCriticalSection(&g_mainState);
+  g_inCall.store(false);
+  g_last = where;
   g_where = &kOutside;
+}
+
+void EndRun(int status, const std::string& what) {
+  const bool steady = TakeMainState();
+  EndWith(status, g_prefix + Step(steady, false) + ": " + what + "\n");
+}
+
+void SayDuringStep(const std::string& what) {
+  const bool main = GetCurrentThreadId() == g_mainThread;
+  if (main) StandardOutput().Flush();
+  WriteError(g_prefix + (main ? *g_where : kOutside) + ": " + what + "\n");
+}
+
+namespace {
+
+DWORD WINAPI Watch(void* parameter) {
+  const auto seconds = static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(parameter));
+  unsigned watched = 0;
+  ULONGLONG since = 0;
+  for (;;) {
+    Sleep(50);
+    const unsigned call = g_calls.load();
+    if (!g_inCall.load() || call != watched) {
+      watched = call;
+      since = GetTickCount64();
+    } else if (GetTickCount64() - since >= seconds * 1000ULL) {
+      EndRun(kTimeoutStatus, "the plug-in's call did not return within " + std::to_string(seconds) +
+                                 (seconds == 1 ? " second" : " seconds") + " (--timeout)");
+    }
+  }
+}
+
+}  // namespace
+
+void WatchCalls(unsigned seconds) {
+  if (seconds == 0) return;
+  CloseHandle(
+      CreateThread(nullptr, 0, &Watch, reinterpret_cast<void*>(static_cast<ULONG_PTR>(seconds)), 0, nullptr));
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -101,7 +102,10 @@ std::string DllImageFault(InputFile& file) {
                   "ELF",
                   0) == 0)
     return kNotDll + "it is an ELF file (a Linux program or library)";
-  if (bytes.size() < 0x40 || bytes.rfind("MZ", 0) != 0) return kNotDll + "it has no DOS header (MZ)";
+  if (bytes.rfind("MZ", 0) != 0) return kNotDll + "it has no DOS header (MZ)";
+  if (bytes.size() < 0x40) {
+    return kNotDll + "it is too short for a DOS header (" + std::to_string(bytes.size()) + " bytes of 64)";
+  }
   const std::uint32_t pe = Read32(bytes, 0x3C);
   if (bytes.size() < 24 || pe > bytes.size() - 24 || bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
     return kNotDll + "it has no PE header (an MS-DOS program?)";

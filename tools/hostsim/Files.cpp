@@ -2,13 +2,20 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
+
+#include "Text.h"
 
 namespace {
 
 std::string OpenFault(DWORD code, const UserPath& path) {
   if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return "no such file" + path.missingHint;
   if (code == ERROR_FILENAME_EXCED_RANGE) return "is a name too long even for Windows' long paths";
+  // Wine's answer for a Unix path longer than Linux takes.
+  if (code == ERROR_GEN_FAILURE)
+    return "cannot be opened: " + SystemReason(code) + " (a path over Linux's 4,095 bytes?)";
   return SystemReason(code);
 }
 
@@ -23,6 +30,9 @@ std::string SystemReason(unsigned long code) {
     --length;
   }
   std::string reason(text, length);
+  // Codes for which Wine has no words: 433, ERROR_NO_SUCH_DEVICE (as for
+  // /dev/tty with no terminal).
+  if (reason.empty() && code == 433) reason = "no such device (no terminal?)";
   if (reason.empty()) reason = "system error";
   for (std::size_t at; (at = reason.find('%')) != std::string::npos && at + 1 < reason.size() &&
                        std::isdigit(static_cast<unsigned char>(reason[at + 1]));) {
@@ -68,19 +78,51 @@ std::string InputFile::Open(const UserPath& path, bool regularOnly) {
   }
   if (type == FILE_TYPE_DISK) return "";
   if (type == FILE_TYPE_PIPE && !regularOnly) return "";
+  DWORD mode = 0;
+  console_ = path.standardInput && GetConsoleMode(file, &mode) != 0;
   if (path.standardInput && !regularOnly) return "";  // a terminal
   if (type == FILE_TYPE_PIPE) return "is a pipe, not a regular file";
   if (type == FILE_TYPE_CHAR) return "is a device, not a file";
   return "is not a regular file";
 }
 
+// A line typed at the console, in UTF-8, up to size bytes. The read also
+// returns when Ctrl-D is typed, as at a Unix terminal: that ends the input,
+// after what was typed before it on the line; so does a line that starts
+// with Ctrl-Z, as at a Windows one.
+std::string InputFile::ReadTyped(char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (ended_) return "";
+  wchar_t typed[1024];
+  CONSOLE_READCONSOLE_CONTROL control{};
+  control.nLength = sizeof control;
+  control.dwCtrlWakeupMask = 1u << 4;  // Ctrl-D
+  DWORD read = 0;
+  const DWORD room = static_cast<DWORD>(std::min<std::size_t>(size / 3, sizeof typed / sizeof typed[0]));
+  if (!ReadConsoleW(handle_, typed, room, &read, &control)) return SystemReason(GetLastError());
+  std::wstring_view text(typed, read);
+  const std::size_t end = text.find(L'\x04');
+  if (end != std::wstring_view::npos || text.substr(0, 1) == L"\x1A") {
+    ended_ = true;
+    text = text.substr(0, end == std::wstring_view::npos ? 0 : end);
+  }
+  const std::string bytes = Utf8(text);
+  std::copy(bytes.begin(), bytes.end(), buffer);
+  got = bytes.size();
+  return "";
+}
+
 std::string InputFile::Read(char* buffer, std::size_t size, std::size_t& got) {
+  if (console_) return ReadTyped(buffer, size, got);
   got = 0;
   DWORD read = 0;
   if (!ReadFile(handle_, buffer, static_cast<DWORD>(size), &read, nullptr)) {
     const DWORD code = GetLastError();
     // The writer of a pipe closed its end: that is the end of the input.
     if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return "";
+    // What Wine answers for a descriptor that is no file to read (a
+    // directory, or one the shell closed).
+    if (code == ERROR_INVALID_FUNCTION) return "it is not open for reading (a directory, or closed?)";
     return SystemReason(code);
   }
   got = read;

@@ -20,6 +20,7 @@ public:
   std::string Open(const UserPath& path, bool regularOnly = false);
 
   // Reads up to size bytes; got is 0 at the end. Returns "" or the reason.
+  // From a console, a line at a time, ending at Ctrl-D (see Files.cpp).
   std::string Read(char* buffer, std::size_t size, std::size_t& got);
   // Reads size bytes at offset of a regular file; fewer at its end.
   std::string ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got);
@@ -33,7 +34,11 @@ public:
   void* handle() const { return handle_; }
 
 private:
+  std::string ReadTyped(char* buffer, std::size_t size, std::size_t& got);
+
   void* handle_ = nullptr;
+  bool console_ = false;  // standard input is a console: read as typed
+  bool ended_ = false;    // the console's input was ended by Ctrl-D or Ctrl-Z
   bool owned_ = false;
   bool regular_ = false;
   std::uint64_t size_ = 0;

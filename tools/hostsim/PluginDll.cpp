@@ -46,6 +46,76 @@ std::wstring LoaderName(const std::wstring& path, std::string& fault) {
   return plain + L".";
 }
 
+// Under Wine, a DLL named like one that Wine provides itself (winmm.dll,
+// version.dll, ...: a file of that name in the system folder) is loaded as
+// Wine's own, whatever its path, unless the name is overridden as native.
+// While it lives, this object sets that override among the prefix's own, for
+// every program of the prefix (the per-program ones are read only if they
+// existed when the program started), unless the user set one for the name;
+// the value goes again with the object, once the DLL has loaded. Without
+// that key at the program's start Wine's own DLL loads, and MappedFrom
+// below tells.
+class NativeLoad {
+public:
+  explicit NativeLoad(const std::wstring& path) {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr) return;
+    const std::wstring file = path.substr(path.find_last_of(L'\\') + 1);
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    // One already loaded (kernel32.dll) stays the process's own: the system
+    // answers with it, and Load says so.
+    if (length == 0 || length >= MAX_PATH || GetModuleHandleW(file.c_str()) != nullptr ||
+        GetFileAttributesW((std::wstring(system) + L"\\" + file).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      return;
+    }
+    name_ = file;
+    if (name_.size() > 4 && _wcsicmp(name_.c_str() + name_.size() - 4, L".dll") == 0)
+      name_.resize(name_.size() - 4);
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                      &key_) != ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    const wchar_t native[] = L"native";
+    if (RegQueryValueExW(key_, name_.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS ||
+        RegSetValueExW(key_, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(native),
+                       sizeof native) != ERROR_SUCCESS) {
+      name_.clear();
+    }
+  }
+  ~NativeLoad() {
+    if (key_ == nullptr) return;
+    if (!name_.empty()) RegDeleteValueW(key_, name_.c_str());
+    RegCloseKey(key_);
+  }
+  NativeLoad(const NativeLoad&) = delete;
+  NativeLoad& operator=(const NativeLoad&) = delete;
+
+private:
+  HKEY key_ = nullptr;
+  std::wstring name_;  // the value set, or empty
+};
+
+// Whether the module in memory was mapped from the file: their headers name
+// the same link time, image size and entry point. (Wine names a DLL of its
+// own, loaded in place of a file, by the file's path.)
+bool MappedFrom(HMODULE module, InputFile& file) {
+  char headers[4096];
+  std::size_t got = 0;
+  if (!file.ReadAt(0, headers, sizeof headers, got).empty() || got < sizeof(IMAGE_DOS_HEADER)) return false;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(headers);
+  const auto at = static_cast<std::size_t>(dos->e_lfanew);
+  if (at + sizeof(IMAGE_NT_HEADERS32) > got) return false;
+  const auto* fromFile = reinterpret_cast<const IMAGE_NT_HEADERS32*>(headers + at);
+  const auto* base = reinterpret_cast<const unsigned char*>(module);
+  const auto* inMemory = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  return fromFile->FileHeader.TimeDateStamp == inMemory->FileHeader.TimeDateStamp &&
+         fromFile->OptionalHeader.SizeOfImage == inMemory->OptionalHeader.SizeOfImage &&
+         fromFile->OptionalHeader.AddressOfEntryPoint == inMemory->OptionalHeader.AddressOfEntryPoint;
+}
+
 }  // namespace
 
 std::string PluginDll::Load(const UserPath& path) {
@@ -58,7 +128,11 @@ std::string PluginDll::Load(const UserPath& path) {
   if (!fault.empty()) return fault;
 
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE module = LoadLibraryExW(name.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE module = nullptr;
+  {
+    const NativeLoad native(name);
+    module = LoadLibraryExW(name.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  }
   if (module == nullptr) return "cannot be loaded: " + SystemReason(GetLastError());
   module_ = module;
   // The system may hand back a module of its own under the same name.
@@ -66,12 +140,49 @@ std::string PluginDll::Load(const UserPath& path) {
   if (!SameFile(file.handle(), ResolvePath(loaded, false).windows)) {
     return "is not loaded: the system loads its own " + Printable(Utf8(loaded)) + " under that name";
   }
+  if (!MappedFrom(module, file)) {
+    const std::wstring dll = name.substr(name.find_last_of(L'\\') + 1);
+    return "is not loaded: Wine loads a DLL of its own under the name " + Printable(Utf8(dll)) +
+           ", whatever the path; give the file another name";
+  }
   Init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(module, "Init")));
   Check = reinterpret_cast<CheckFn>(reinterpret_cast<void*>(GetProcAddress(module, "Check")));
   if (Init == nullptr && Check == nullptr) return "loads, but has neither export Init nor Check";
   if (Init == nullptr) return "loads, but has no export Init";
   if (Check == nullptr) return "loads, but has no export Check";
   return "";
+}
+
+namespace {
+
+// Calls fn(argument) as cdecl and answers its eax. The stack pointer is kept
+// in esi, which every calling convention preserves, and put back after the
+// call; popped is how far the callee moved it on its own.
+std::uint32_t CallCdecl(void* fn, void* argument, int& popped) {
+  std::uint32_t result;
+  int moved;
+  asm volatile(
+      "movl %%esp, %%esi\n\t"
+      "pushl %[argument]\n\t"
+      "call *%[fn]\n\t"
+      "movl %%esp, %%edx\n\t"
+      "subl %%esi, %%edx\n\t"
+      "movl %%esi, %%esp"
+      : "=a"(result), "=d"(moved)
+      : [fn] "b"(fn), [argument] "D"(argument)
+      : "ecx", "esi", "memory", "cc");
+  popped = moved + 4;  // a cdecl callee leaves its argument: the stack 4 bytes below where it was
+  return result;
+}
+
+}  // namespace
+
+void PluginDll::CallInit(IIntArray* array, int& popped) const {
+  CallCdecl(reinterpret_cast<void*>(Init), array, popped);
+}
+
+std::uint8_t PluginDll::CallCheck(IIntArray* array, int& popped) const {
+  return static_cast<std::uint8_t>(CallCdecl(reinterpret_cast<void*>(Check), array, popped));
 }
 
 PluginDll::~PluginDll() {

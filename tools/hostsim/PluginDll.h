@@ -26,6 +26,16 @@ public:
   // no export Check".
   std::string Load(const UserPath& path);
 
+  // Call Init and Check as the host does, as plain cdecl functions, with
+  // the stack pointer put back afterwards whatever the callee did. popped:
+  // how many bytes of its argument the callee took off the stack itself, 0
+  // as cdecl requires (4 for a __stdcall export).
+  void CallInit(IIntArray* array, int& popped) const;
+  std::uint8_t CallCheck(IIntArray* array, int& popped) const;
+
+  // The loaded module, or null.
+  void* module() const { return module_; }
+
   InitFn Init = nullptr;
   CheckFn Check = nullptr;
 

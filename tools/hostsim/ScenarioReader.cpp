@@ -32,7 +32,7 @@ bool ScenarioReader::Fill(std::string& error) {
   if (ended_) return false;
   at_ = 0;
   end_ = 0;
-  // At the start, enough for a byte-order mark, when the input comes in drips.
+  // At the start, enough for any byte-order mark, when the input comes in drips.
   do {
     std::size_t got = 0;
     error = file_.Read(buffer_.data() + end_, buffer_.size() - end_, got);
@@ -42,7 +42,7 @@ bool ScenarioReader::Fill(std::string& error) {
     }
     if (got == 0) ended_ = true;
     end_ += got;
-  } while (!started_ && !ended_ && end_ < 3);
+  } while (!started_ && !ended_ && end_ < 4);
   if (!started_) {
     started_ = true;
     error = StartFault();
@@ -54,6 +54,10 @@ bool ScenarioReader::Fill(std::string& error) {
 
 std::string ScenarioReader::StartFault() const {
   const std::string_view start(buffer_.data(), std::min<std::size_t>(end_, 2));
+  const std::string_view mark(buffer_.data(), std::min<std::size_t>(end_, 4));
+  if (mark == std::string_view("\xFF\xFE\0\0", 4) || mark == std::string_view("\0\0\xFE\xFF", 4)) {
+    return "line 1: the file is UTF-32 text; save it as UTF-8 or plain ASCII";
+  }
   if (start == "\xFF\xFE" || start == "\xFE\xFF") {
     return "line 1: the file is UTF-16 text; save it as UTF-8 or plain ASCII";
   }
@@ -69,6 +73,7 @@ std::string ScenarioReader::StartFault() const {
 bool ScenarioReader::ReadLine(std::string& error) {
   if (command_.capacity() > kKeptCapacity) std::string().swap(command_);
   command_.clear();
+  ++line_;  // the line being read, also while it is read (for a report of no memory)
   bool any = false;
   bool comment = false;
   for (;;) {
@@ -96,8 +101,10 @@ bool ScenarioReader::ReadLine(std::string& error) {
       break;
     }
   }
-  if (!any) return false;
-  ++line_;
+  if (!any) {
+    --line_;
+    return false;
+  }
   if (!comment && !command_.empty() && command_.back() == '\r') command_.pop_back();
   return true;
 }

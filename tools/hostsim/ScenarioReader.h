@@ -22,7 +22,8 @@ public:
   // ("line 3: unknown command 'volume'").
   bool Next(Step& step, std::string& error);
 
-  // The number of the line read last, from 1.
+  // The number of the line read last, from 1; while a line is being read
+  // (when the memory for it runs out, say), that line's.
   int line() const { return line_; }
 
 private:

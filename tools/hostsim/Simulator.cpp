@@ -25,6 +25,15 @@ std::string AnswerText(std::uint8_t answer) {
   return text;
 }
 
+// An export that took its own argument off the stack: the host would go on
+// with its stack pointer off by that much.
+[[noreturn]] void CallingConventionFault(const char* name, int popped) {
+  EndRun(kCrashStatus, std::string("the plug-in's ") + name + " broke the calling convention: it took " +
+                           std::to_string(popped) +
+                           " bytes of its argument off the stack itself (a __stdcall " +
+                           "export?); the host calls Init and Check as plain cdecl functions");
+}
+
 }  // namespace
 
 Simulator::Simulator(PluginDll& plugin) : plugin_(plugin) { host_.Install(); }
@@ -42,7 +51,11 @@ bool Simulator::Play(Step& step, Output& out, std::string& error) {
       out.Write(step.text);
       break;
     case Step::Op::Init:
-      RunGuarded(where, [&] { plugin_.Init(&array_); });
+      RunGuarded(where, [&] {
+        int popped = 0;
+        plugin_.CallInit(&array_, popped);
+        if (popped != 0) CallingConventionFault("Init", popped);
+      });
       if (array_.outOfMemory) {
         error = line + "out of memory";
         return false;
@@ -52,7 +65,11 @@ bool Simulator::Play(Step& step, Output& out, std::string& error) {
       break;
     case Step::Op::Check: {
       std::uint8_t answer = 0;
-      RunGuarded(where, [&] { answer = plugin_.Check(&array_); });
+      RunGuarded(where, [&] {
+        int popped = 0;
+        answer = plugin_.CallCheck(&array_, popped);
+        if (popped != 0) CallingConventionFault("Check", popped);
+      });
       WriteResult(out, step.text);
       out.Write(AnswerText(answer) + " ");
       WriteArray(out);
@@ -75,12 +92,13 @@ bool Simulator::Play(Step& step, Output& out, std::string& error) {
     case Step::Op::Mute:
     case Step::Op::SubMute:
       Change(step);
+      // The line after the report, so that nothing the plug-in says while it
+      // takes it lands in the middle of the line.
+      if (host_.volume.callback != nullptr) RunGuarded(where, [&] { Report(step); });
       out.Write(step.text);
       if (host_.volume.callback == nullptr) {
         out.Write(std::string(step.text.size() < kResultColumn ? kResultColumn - step.text.size() : 0, ' '));
         out.Write(" (not reported: no callback yet)");
-      } else {
-        RunGuarded(where, [&] { Report(step); });
       }
       break;
   }

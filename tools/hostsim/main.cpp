@@ -14,7 +14,9 @@
 #include "Files.h"
 #include "Output.h"
 #include "Paths.h"
+#include "PluginDebugOutput.h"
 #include "PluginDll.h"
+#include "PluginExits.h"
 #include "Printable.h"
 #include "ScenarioReader.h"
 #include "Simulator.h"
@@ -30,13 +32,19 @@ void Say(const std::string& message) {
   std::fflush(stderr);
 }
 
+// Standard output could not be written. Through wine-run, whose pipe that
+// is, wine-run reports it for the user's own output; hostsim says nothing.
+int OutputFailed(const Output& out) {
+  if (GetEnvironmentVariableW(L"WINE_RUN", nullptr, 0) == 0) {
+    Say("cannot write to standard output: " + out.fault());
+  }
+  return kOutputStatus;
+}
+
 // One message on standard error, after everything written to standard output.
 int Fail(int status, const std::string& message) {
   Output& out = StandardOutput();
-  if (!out.Flush()) {
-    Say("cannot write to standard output: " + out.fault());
-    return kOutputStatus;
-  }
+  if (!out.Flush()) return OutputFailed(out);
   Say(message);
   return status;
 }
@@ -44,9 +52,7 @@ int Fail(int status, const std::string& message) {
 // The end of a run: what is left of standard output written.
 int Finish(int status) {
   Output& out = StandardOutput();
-  if (out.Flush()) return status;
-  Say("cannot write to standard output: " + out.fault());
-  return kOutputStatus;
+  return out.Flush() ? status : OutputFailed(out);
 }
 
 // The DLL to load and its name in messages: the one named, else the first
@@ -124,9 +130,12 @@ int Run(int argc, wchar_t** argv) {
   const UserPath dllPath = ChooseDll(line, dll, fault);
   if (!fault.empty()) return Fail(kNotLoaded, fault);
   InstallCrashReport("hostsim: " + file + ": ");
+  ShowPluginDebugOutput();
+  WatchCalls(line.timeout);
   PluginDll plugin;
   RunGuarded("loading " + dll, [&] { fault = plugin.Load(dllPath); });
   if (!fault.empty()) return Fail(kNotLoaded, dll + ": " + fault);
+  CatchPluginExits(static_cast<HMODULE>(plugin.module()));
 
   Simulator simulator(plugin);
   ScenarioReader reader(input);
