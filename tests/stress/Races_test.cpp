@@ -20,18 +20,22 @@ using namespace std::chrono_literals;
 
 using Races = PluginTest;
 
+// Prints the rounds run and how many of them went wrong; any is a failure.
+void ExpectNoLoss(const RaceTally& tally, const char* what) {
+  std::printf("%ld rounds, %ld %s\n", tally.rounds, tally.losses, what);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+}
+
 TEST_F(Races, TwoThreadsReportingOnOneChannelKeepBothReports) {
   Start({{10, 0, 0}});
   const RaceTally tally = RaceTwoReports(callback(), plugin.Check, 400000, 2000ms);
-  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+  ExpectNoLoss(tally, "lost a report");
 }
 
 TEST_F(Races, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
   Start({{10, 0, 0}, {20, 0, 0}});
   const RaceTally tally = RaceCheckAgainstAReport(callback(), plugin.Check, 1000000, 2000ms);
-  std::printf("%ld rounds, %ld lost a report\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+  ExpectNoLoss(tally, "lost a report");
 }
 
 TEST_F(Races, APollerThroughoutInitLeavesEveryLevelToTheCheckAfterIt) {
@@ -40,8 +44,7 @@ TEST_F(Races, APollerThroughoutInitLeavesEveryLevelToTheCheckAfterIt) {
   library->Install(&QuietHost::Entry);
   const RaceTally tally =
       RacePollerThroughoutInit(quiet, plugin.Init, plugin.Check, &Plugin::DropTable, 200000, 2000ms);
-  std::printf("%ld rounds, %ld lost a report or a level\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+  ExpectNoLoss(tally, "lost a report or a level");
 }
 
 TEST_F(Races, AMuteSetAndReportedWhileTheFillAsksTheHostIsKept) {
@@ -50,8 +53,7 @@ TEST_F(Races, AMuteSetAndReportedWhileTheFillAsksTheHostIsKept) {
   library->Install(&QuietHost::Entry);
   const RaceTally tally =
       RaceMuteAgainstTheFill(quiet, plugin.Init, plugin.Check, &Plugin::DropTable, 1000000, 2000ms);
-  std::printf("%ld rounds, %ld lost the mute\n", tally.rounds, tally.losses);
-  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+  ExpectNoLoss(tally, "lost the mute");
 }
 
 }  // namespace

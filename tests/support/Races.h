@@ -231,6 +231,16 @@ void DropEarlierTables(QuietHost& host, DropFn drop) {
   host.added.erase(host.added.begin(), host.added.end() - 1);
 }
 
+// After the last round: every table host was handed released, and host's
+// hook cleared.
+template <class DropFn>
+void DropAllTables(QuietHost& host, DropFn drop) {
+  DropEarlierTables(host, drop);
+  if (!host.added.empty()) drop(host.added.back());
+  host.added.clear();
+  host.onGetVolume = nullptr;
+}
+
 inline constexpr int kPolledFillChannels = 64;
 inline constexpr int kReportsDuringFill = 3;
 inline constexpr Change kFillReports[] = {
@@ -328,10 +338,7 @@ RaceTally RacePollerThroughoutInit(QuietHost& host, InitFn init, CheckFn check, 
         }
         DropEarlierTables(host, drop);
       });
-  DropEarlierTables(host, drop);
-  if (!host.added.empty()) drop(host.added.back());
-  host.added.clear();
-  host.onGetVolume = nullptr;
+  DropAllTables(host, drop);
   return tally;
 }
 
@@ -400,9 +407,6 @@ RaceTally RaceMuteAgainstTheFill(QuietHost& host, InitFn init, CheckFn check, Dr
         }
         DropEarlierTables(host, drop);
       });
-  DropEarlierTables(host, drop);
-  if (!host.added.empty()) drop(host.added.back());
-  host.added.clear();
-  host.onGetVolume = nullptr;
+  DropAllTables(host, drop);
   return tally;
 }
