@@ -1,14 +1,15 @@
 #pragma once
-// Seams at the places where a change report and a Check are ordered against
-// each other, so that a test can make the competing call at exactly that
-// moment. Only test builds define FADEWATCH_SYNC_POINTS; everywhere else,
+// Seams at the places where a change report and a Check, or two fills, are
+// ordered against each other, so that a test can make the competing call at
+// exactly that moment. Only test builds define FADEWATCH_SYNC_POINTS; everywhere else,
 // the DLL and the benchmarks included, a sync point compiles to nothing.
 #ifdef FADEWATCH_SYNC_POINTS
 
 enum class SyncPoint {
-  LevelRead,     // a report, or the fill's mute mark, has read a level and not yet written it
-  ReportStored,  // a report has stored its level and not yet raised the flag
-  CheckLowered,  // Check has lowered the flag and not yet copied a level
+  LevelRead,        // a report, or the fill's mute mark, has read a level and not yet written it
+  ReportStored,     // a report has stored its level and not yet raised the flag
+  CheckLowered,     // Check has lowered the flag and not yet copied a level
+  FillTicketTaken,  // Init's fill has taken its ticket and not yet hidden the table Check reads
 };
 
 // Set and cleared by the test thread; when set, called at each sync point on

@@ -40,7 +40,8 @@ extern "C" void Init(IIntArray* array) noexcept {
 
   int dims = count;  // the host's to read during the call; the fill keeps to count
   array->Alloc(&dims, 1);
-  // Until the fill is done Check reads no table and answers false.
+  // Until the fill is done Check answers false: it reads no table, or only
+  // one that another Init begun on another thread has filled meanwhile.
   const unsigned fill = BeginFill();
   // The host is about to hold the table, whose vtables live in this module.
   KeepLoaded();
@@ -49,8 +50,9 @@ extern "C" void Init(IIntArray* array) noexcept {
 
   // From here the host may report changes, from inside its calls below or
   // from another thread: a report for a channel not yet filled is overwritten
-  // by the fill, one made once its level is stored stays; its raised flag
-  // stays either way. StoreLevel's locked exchange puts the level in memory
+  // by the fill, one made once its level is stored stays (but for an unmute
+  // made after the host answered a mute question true, which the mark below
+  // undoes); its raised flag stays either way. StoreLevel's locked exchange puts the level in memory
   // before the host is asked the mute questions.
   for (int i = 0; i < count; ++i) {
     int* pElement = array->GetPtr(i);

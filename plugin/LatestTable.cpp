@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "level/SyncPoint.h"
 #include "plugin/exports.h"
 
 constinit VolChange* g_pVolChange = nullptr;
@@ -33,8 +34,12 @@ std::atomic_ref<VolChange*> Latest() { return std::atomic_ref<VolChange*>(g_pVol
 
 unsigned BeginFill() noexcept {
   const unsigned ticket = std::atomic_ref<unsigned>(g_lastFill).fetch_add(1) + 1;
+  FADEWATCH_SYNC_POINT(SyncPoint::FillTicketTaken);
+  // Hidden only while this fill is the last begun: a later one that began,
+  // and perhaps published, since the ticket was taken has the last word.
   VolChange* pSeen = Latest().load();
-  while (pSeen != &g_fillingChecked && !Latest().compare_exchange_weak(pSeen, &g_filling)) {
+  while (pSeen != &g_fillingChecked && std::atomic_ref<unsigned>(g_lastFill).load() == ticket &&
+         !Latest().compare_exchange_weak(pSeen, &g_filling)) {
   }
   return ticket;
 }

@@ -7,13 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "level/SyncPoint.h"
 #include "plugin/NewTable.h"
 #include "plugin/exports.h"
 #include "support/FakeHost.h"
+#include "support/Races.h"
 
 namespace {
 
@@ -59,6 +63,70 @@ TEST(LatestTable, OfOverlappingFillsTheOneThatBeganLastIsRead) {
       table->Release();
       std::free(table);
     }
+  }
+  g_pVolChange = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A fill that has taken its ticket when another begins, fills and publishes
+// in full: the other began last, and its table stays the one Check reads.
+TEST(LatestTable, AFillOvertakenBeforeItHidesTheTableLeavesTheLaterOnePublished) {
+  g_pVolChange = nullptr;
+  VolChange* first = NewTable(1);
+  VolChange* second = NewTable(1);
+  static VolChange* s_second;
+  s_second = second;
+  g_pSyncPointHook = [](SyncPoint point) {
+    if (point != SyncPoint::FillTicketTaken) return;
+    g_pSyncPointHook = nullptr;
+    EndFill(s_second, BeginFill());
+  };
+  const unsigned ticket = BeginFill();
+  ASSERT_EQ(nullptr, g_pSyncPointHook) << "the second fill ran";
+  EndFill(first, ticket);
+  EXPECT_EQ(second, g_pVolChange);
+  second->ChangeVolume(0, 5);
+  FakeIntArray array(nullptr, {-7});
+  EXPECT_TRUE(Check(&array));
+  EXPECT_EQ(5, array.values[0]);
+  for (VolChange* table : {first, second}) {
+    table->Release();
+    std::free(table);
+  }
+  g_pVolChange = nullptr;
+}
+
+// The same on the real processor: two threads each begin and end a fill in
+// every round, one of them after a delay swept over 0-63 pauses. The table of
+// the fill with the later ticket must be the one Check reads.
+TEST(LatestTable, OfTwoFillsOnTwoThreadsTheOneThatBeganLastIsRead) {
+  VolChange* tables[2] = {NewTable(1), NewTable(1)};
+  unsigned tickets[2] = {};
+  RaceTally tally;
+  tally.rounds = RunRounds(
+      400000, std::chrono::milliseconds(2000), [&](long) { g_pVolChange = nullptr; },
+      [&](int which, long round) {
+        if (which == round % 2) Spin(static_cast<int>(round / 2 % 64));
+        tickets[which] = BeginFill();
+        EndFill(tables[which], tickets[which]);
+      },
+      [&](long round) {
+        VolChange* const last = tables[tickets[1] > tickets[0] ? 1 : 0];
+        if (g_pVolChange != last) {
+          Tally(tally,
+                "round " + std::to_string(round) + ": Check reads " +
+                    (g_pVolChange == tables[0] || g_pVolChange == tables[1] ? "the earlier fill's table"
+                                                                            : "a stand-in"));
+        }
+      });
+  std::printf("%ld rounds, %ld left Check on the wrong table\n", tally.rounds, tally.losses);
+  EXPECT_EQ(0, tally.losses) << tally.firstLosses;
+  for (VolChange* table : tables) {
+    table->Release();
+    std::free(table);
   }
   g_pVolChange = nullptr;
 }
