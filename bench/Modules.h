@@ -5,8 +5,8 @@
 #include <string>
 
 #include "Side.h"
-#include "support/HostLibrary.h"
-#include "support/Module.h"
+#include "hostlib/HostLibrary.h"
+#include "hostlib/Module.h"
 
 class Modules {
 public:

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/ImportPatch.h"
+#include "hostlib/HostLibrary.h"
+#include "hostlib/ImportPatch.h"
 #include "support/FakeHost.h"
-#include "support/HostLibrary.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "DebugOutput.h"
 #include "Fail.h"
+#include "hostlib/HostLibrary.h"
 #include "plugin/exports.h"
 #include "support/FailingAlloc.h"
-#include "support/HostLibrary.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "hostlib/HostLibrary.h"
 #include "level/VolChange.h"
 #include "support/FakeHost.h"
-#include "support/HostLibrary.h"
 #include "support/Plugin.h"
 
 class PluginTest : public testing::Test {

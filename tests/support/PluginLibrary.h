@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/IIntArray.h"
+#include "hostlib/Module.h"
 #include "level/IInterface.h"
-#include "support/Module.h"
 
 class PluginLibrary {
   Module module_;  // first, so the exports below are found in a loaded DLL

@@ -2,7 +2,7 @@
 // A host for races that run Init many times over: the host's interfaces in
 // one object that logs nothing and allocates nothing per Init, so that a
 // round costs little more than the plug-in's own work. Reached through the
-// tests' host library once its entry is routed to QuietHost::Entry and the
+// stand-in host library once its entry is routed to QuietHost::Entry and the
 // host made current with Install.
 //
 // Threads: Init's calls come on the fill's thread. Channels are set up

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "hostlib/HostLibrary.h"
 #include "support/DebugCapture.h"
 #include "support/ExpectedCalls.h"
 #include "support/FakeHost.h"
-#include "support/HostLibrary.h"
 
 namespace {
 

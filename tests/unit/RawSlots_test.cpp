@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/HostLibrary.h"
+#include "hostlib/HostLibrary.h"
 
 // The exports and the latest table, named only as pointers.
 struct IIntArray;

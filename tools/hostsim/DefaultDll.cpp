@@ -1,6 +1,6 @@
 #include "DefaultDll.h"
 
-#include "support/Module.h"
+#include "hostlib/Module.h"
 
 std::vector<std::string> DefaultDllCandidates() {
   const std::string folder = ProgramFolder();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CrashGuard.h"
-#include "support/ImportPatch.h"
+#include "hostlib/ImportPatch.h"
 
 namespace {
 

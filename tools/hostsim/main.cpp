@@ -21,8 +21,8 @@
 #include "ScenarioReader.h"
 #include "Simulator.h"
 #include "Text.h"
-#include "support/HostLibrary.h"
-#include "support/Module.h"
+#include "hostlib/HostLibrary.h"
+#include "hostlib/Module.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
-// Keeps one of the tests' host libraries loaded for the life of the object,
+// Keeps one of the stand-in host libraries loaded for the life of the object,
 // so the plug-in's lookup finds it. Both are named Kestrune and live in
-// folders beside the test program: "with-entry" exports GetInterface,
+// folders beside the program: "with-entry" exports GetInterface,
 // "without-entry" does not.
 #include "host/IHostInterface.h"
-#include "support/Module.h"
+#include "hostlib/Module.h"
 
 class HostLibrary {
 public:

@@ -1,4 +1,4 @@
-#include "support/ImportPatch.h"
+#include "hostlib/ImportPatch.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "support/HostLibrary.h"
+#include "hostlib/HostLibrary.h"
 
 namespace {
 using InstallFn = void (*)(CreateInterfaceFn);

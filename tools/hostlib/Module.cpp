@@ -1,4 +1,4 @@
-#include "support/Module.h"
+#include "hostlib/Module.h"
 
 #include <string_view>
 

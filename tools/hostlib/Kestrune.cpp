@@ -1,4 +1,4 @@
-// The host library of the tests: carries the host's exported entry
+// The stand-in host library: carries the host's exported entry
 // "GetInterface", which forwards to whatever entry the loading program
 // installed with KestruneInstall (null until then: every answer is null).
 #include "host/IHostInterface.h"

@@ -1,0 +1,152 @@
+# What hostsim's cases share. CTest sets, for each run:
+#   WINERUN   the build's wine-run       HOSTSIM  hostsim.exe
+#   DLL       the plug-in DLL under test PLUGINS  the test plug-ins' folder
+#   PREFIX    the build's Wine prefix    SOURCE   the top of the source tree
+#   NO_ENTRY  the host library without its entry (a DLL without Init and Check)
+#   ELF       a Linux program
+# (Not WINE_RUN: wine-run sets that for the program it runs.) Each case runs
+# in a folder of its own, which it may fill.
+bats_require_minimum_version 1.5.0
+
+TESTS=$BATS_TEST_DIRNAME
+
+setup() {
+  cd "$BATS_TEST_TMPDIR" || return 1
+}
+
+# hostsim ARG...: hostsim.exe through wine-run, as a user runs it.
+hostsim() {
+  "$WINERUN" "$HOSTSIM" "$@"
+}
+
+# hostsim_in_wine ARG...: hostsim.exe under Wine without wine-run, whose pipe
+# would stand between hostsim and the standard output a case gives it. Wine
+# writes CR LF there: play takes the CRs out of its standard error.
+hostsim_in_wine() {
+  WINEPREFIX=$PREFIX WINEDEBUG=-all wine "$HOSTSIM" "$@"
+}
+
+# first_line_only COMMAND...: COMMAND's standard output through a pipe to a
+# reader that goes away after one line; COMMAND's status.
+first_line_only() {
+  "$@" | head -n 1
+  return "${PIPESTATUS[0]}"
+}
+
+# scenario FILE [LINE...]: writes the lines to FILE, each ending in a line
+# feed; \xNN, \r and \t stand for their bytes. No lines: an empty file.
+scenario() {
+  local file=$1
+  shift
+  mkdir -p "$(dirname "$file")"
+  : >"$file"
+  if (($#)); then printf '%b\n' "$@" >"$file"; fi
+}
+
+# play [--merged] [--stdout PATH|closed] COMMAND [ARG...]: runs COMMAND with
+# its standard output and error in files of the case's own (--merged: both in
+# one, the order a user sees; --stdout: standard output there instead, or
+# closed), and sets status; output and lines (standard output, or both
+# merged); stderr and stderr_lines. Each is what was written without its last
+# line feed. Fails when a stream holds a CR, does not end in a line feed, or
+# when standard error holds a byte that is not printable ASCII.
+play() {
+  local merged=false to=
+  while :; do
+    case $1 in
+    --merged) merged=true && shift ;;
+    --stdout) to=$2 && shift 2 ;;
+    *) break ;;
+    esac
+  done
+  local out=$BATS_TEST_TMPDIR/.stdout err=$BATS_TEST_TMPDIR/.stderr
+  : >"$out"
+  : >"$err"
+  status=0
+  if $merged; then
+    "$@" >"$out" 2>&1 3>&- || status=$?
+  elif [[ $to == closed ]]; then
+    "$@" >&- 2>"$err" 3>&- || status=$?
+  elif [[ -n $to ]]; then
+    "$@" >"$to" 2>"$err" 3>&- || status=$?
+  else
+    "$@" >"$out" 2>"$err" 3>&- || status=$?
+  fi
+  if [[ $1 == hostsim_in_wine ]]; then
+    tr -d '\r' <"$err" >"$err.lf" && mv "$err.lf" "$err"
+  fi
+  output=$(cat "$out")
+  stderr=$(cat "$err")
+  mapfile -t lines <<<"$output"
+  mapfile -t stderr_lines <<<"$stderr"
+  [[ -n $output ]] || lines=()
+  [[ -n $stderr ]] || stderr_lines=()
+  # Shown when the case fails.
+  printf 'status %s\n--- standard output\n%s\n--- standard error\n%s\n---\n' "$status" "$output" "$stderr"
+  local stream
+  for stream in "$out" "$err"; do
+    if grep -q $'\r' "$stream"; then
+      echo "a CR in ${stream##*/.}"
+      return 1
+    fi
+    if [[ -s $stream && $(tail -c 1 "$stream" | od -An -tx1) != " 0a" ]]; then
+      echo "${stream##*/.} does not end in a line feed"
+      return 1
+    fi
+  done
+  if LC_ALL=C grep -q '[^ -~]' "$err"; then
+    echo "standard error holds bytes that are not printable"
+    return 1
+  fi
+}
+
+# printed LINE...: standard output (or both, merged) is exactly these lines.
+printed() {
+  local wanted
+  wanted=$(printf '%s\n' "$@")
+  if [[ $output != "$wanted" ]]; then
+    diff -u <(echo "$wanted") <(echo "$output") | sed 1,2d
+    return 1
+  fi
+}
+
+# usage_follows: standard error holds the usage text after its first line.
+usage_follows() {
+  [[ ${stderr_lines[1]} == "usage: hostsim "* ]]
+}
+
+# layout KIND: a copy of hostsim.exe in a tree of its own under the case's
+# folder, to run without --dll; prints the copy's path. KIND: "dist" (bin/
+# and dist/ in their places in the source tree), "beside" (the DLL beside
+# it), "no-dll" (no DLL anywhere), "alone" (not even the host library),
+# "no-entry" (the DLL beside it, and a host library without its entry),
+# "link" (a symbolic link to the build's hostsim.exe).
+layout() {
+  local kind=$1 bin copy
+  bin=$(dirname "$HOSTSIM")
+  copy=$PWD/$kind/bin
+  if [[ $kind == dist ]]; then
+    copy=$PWD/$kind/$(realpath --relative-to="$SOURCE" "$bin")
+    mkdir -p "$kind/dist" && cp "$DLL" "$kind/dist/"
+  fi
+  mkdir -p "$copy"
+  if [[ $kind == link ]]; then
+    ln -s "$HOSTSIM" "$copy/"
+  else
+    cp "$HOSTSIM" "$copy/"
+    case $kind in
+    no-entry) mkdir "$copy/with-entry" && cp "$bin/without-entry/Kestrune.dll" "$copy/with-entry/" ;;
+    alone) ;;
+    *) cp -r "$bin/with-entry" "$copy/" ;;
+    esac
+    case $kind in beside | no-entry) cp "$DLL" "$copy/" ;; esac
+  fi
+  echo "$copy/$(basename "$HOSTSIM")"
+}
+
+# windows_path PATH: how hostsim names a Unix path: on drive Z:, with
+# backslashes.
+windows_path() {
+  local path=${1//\//\\}
+  echo "Z:$path"
+}

@@ -1,0 +1,158 @@
+#!/usr/bin/env bats
+# Standard input, pipes and FIFOs are read; other files that are not regular
+# files are refused by name. From a pipe, which can be read only once, lines
+# play as they come, and a bad one stops the scenario there. Standard output
+# that cannot be written, and interrupts.
+load helpers
+
+@test "input_file" {
+  scenario my.txt "channels 10" "init"
+  play hostsim --dll "$DLL" - <my.txt
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 10" "init               -> [10]"
+}
+
+@test "input_pipe" {
+  scenario my.txt "channels 10" "init"
+  play hostsim --dll "$DLL" - < <(cat my.txt)
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 10" "init               -> [10]"
+}
+
+@test "input_pipe_dev_stdin" {
+  scenario my.txt "channels 10" "init"
+  play hostsim --dll "$DLL" /dev/stdin < <(cat my.txt)
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 10" "init               -> [10]"
+}
+
+@test "input_fifo_here_fifo" {
+  scenario my.txt "channels 10" "init"
+  mkfifo fifo
+  cat my.txt >fifo 3>&- &
+  play hostsim --dll "$DLL" "$PWD/fifo"
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 10" "init               -> [10]"
+}
+
+# Each line's answer comes out as it is played, through wine-run's pipes
+# too; at a terminal, Ctrl-D ends the input (see type-lines).
+@test "input_typed_line_by_line" {
+  scenario my.txt "channels 1" "init" "level 0 5" "check"
+  play "$TESTS/type-lines" pipe my.txt "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 1" "init               -> [1]" "level 0 5" "check              -> true  [5]"
+}
+
+@test "input_terminal_line_by_line" {
+  scenario my.txt "channels 1" "init" "level 0 5" "check"
+  play "$TESTS/type-lines" terminal my.txt "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 1" "init               -> [1]" "level 0 5" "check              -> true  [5]"
+}
+
+@test "input_pipe_stops_at_bad_line" {
+  scenario my.txt "channels 10" "init" "volume 0 5"
+  play --merged hostsim --dll "$DLL" - < <(cat my.txt)
+  [ "$status" -eq 2 ]
+  printed "channels 10" \
+    "init               -> [10]" \
+    "hostsim: standard input: line 3: unknown command 'volume'"
+}
+
+@test "input_empty_pipe" {
+  play hostsim --dll "$DLL" - < <(printf '')
+  [ "$status" -eq 0 ]
+  [ "$stderr" = "hostsim: standard input: note: the scenario has no commands" ]
+  [ -z "$output" ]
+}
+
+@test "shell_descriptor" {
+  play hostsim --dll "$DLL" /dev/fd/5
+  [ "$status" -eq 2 ]
+  [ "$stderr" = "hostsim: /dev/fd/5: is a descriptor of the shell, which a Windows program cannot open; use - and redirect it" ]
+  [ -z "$output" ]
+}
+
+@test "device_file" {
+  play hostsim --dll "$DLL" /dev/zero
+  [ "$status" -eq 2 ]
+  [ "$stderr" = "hostsim: /dev/zero: is a device, not a file" ]
+  [ -z "$output" ]
+}
+
+# Standard output that cannot be written: a message and a status of its own.
+@test "output_full" {
+  scenario my.txt "channels 10" "init"
+  play --stdout /dev/full hostsim_in_wine --dll "$DLL" my.txt
+  [ "$status" -eq 4 ]
+  [ "${#stderr_lines[@]}" -eq 1 ]
+  [[ $stderr =~ ^"hostsim: cannot write to standard output: ".+" (error 112)"$ ]]
+}
+
+@test "output_closed" {
+  scenario my.txt "channels 10" "init"
+  play --stdout closed hostsim_in_wine --dll "$DLL" my.txt
+  [ "$status" -eq 4 ]
+  [ "$stderr" = "hostsim: cannot write to standard output: it is closed" ]
+}
+
+@test "help_output_full" {
+  play --stdout /dev/full hostsim_in_wine --help
+  [ "$status" -eq 4 ]
+  [ "${#stderr_lines[@]}" -eq 1 ]
+  [[ $stderr =~ ^"hostsim: cannot write to standard output: ".+" (error 112)"$ ]]
+}
+
+# Through wine-run, one rule: its own message and status 1, and nothing
+# from hostsim or the helpers about wine-run's pipe.
+@test "output_full_through_wine_run" {
+  scenario my.txt "channels 10" "init"
+  play --stdout /dev/full hostsim --dll "$DLL" my.txt
+  [ "$status" -eq 1 ]
+  [ "$stderr" = "wine-run: the program's output could not be written" ]
+}
+
+@test "output_reader_gone_through_wine_run" {
+  { echo init && yes check | head -n 100000; } >my.txt
+  play first_line_only hostsim --dll "$DLL" my.txt
+  [ "$status" -eq 1 ]
+  printed "init               -> []"
+  [ "$stderr" = "wine-run: the program's output could not be written" ]
+}
+
+# An interrupt ends the program and every helper of wine-run within seconds
+# (see interrupt); the lines played before it are passed on whole, and
+# wine-run says why it ended, with 128 + the signal's number.
+@test "interrupt_int_to_group" {
+  scenario my.txt "channels 1" "init"
+  play "$TESTS/interrupt" INT group my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 130 ]
+  [ "$stderr" = "wine-run: interrupted" ]
+  output=$(grep -vxF "level 0 5" <<<"$output")
+  printed "channels 1" "init               -> [1]"
+}
+
+@test "interrupt_term_to_wine_run" {
+  scenario my.txt "channels 1" "init"
+  play "$TESTS/interrupt" TERM wine-run my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 143 ]
+  [ "$stderr" = "wine-run: interrupted" ]
+  output=$(grep -vxF "level 0 5" <<<"$output")
+  printed "channels 1" "init               -> [1]"
+}
+
+@test "interrupt_hup_to_wine_run" {
+  scenario my.txt "channels 1" "init"
+  play "$TESTS/interrupt" HUP wine-run my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 129 ]
+  [ "$stderr" = "wine-run: interrupted" ]
+  output=$(grep -vxF "level 0 5" <<<"$output")
+  printed "channels 1" "init               -> [1]"
+}
