@@ -1,8 +1,9 @@
 #pragma once
 // Seams at the places where a change report and a Check, or two fills, are
 // ordered against each other, so that a test can make the competing call at
-// exactly that moment. Only test builds define FADEWATCH_SYNC_POINTS; everywhere else,
-// the DLL and the benchmarks included, a sync point compiles to nothing.
+// exactly that moment. Only test builds define FADEWATCH_SYNC_POINTS;
+// everywhere else, the DLL and the benchmarks included, a sync point
+// compiles to nothing.
 #ifdef FADEWATCH_SYNC_POINTS
 
 enum class SyncPoint {

@@ -52,8 +52,8 @@ extern "C" void Init(IIntArray* array) noexcept {
   // from another thread: a report for a channel not yet filled is overwritten
   // by the fill, one made once its level is stored stays (but for an unmute
   // made after the host answered a mute question true, which the mark below
-  // undoes); its raised flag stays either way. StoreLevel's locked exchange puts the level in memory
-  // before the host is asked the mute questions.
+  // undoes); its raised flag stays either way. StoreLevel's locked exchange
+  // puts the level in memory before the host is asked the mute questions.
   for (int i = 0; i < count; ++i) {
     int* pElement = array->GetPtr(i);
     const int v = pVolumeControl->GetVolume(i);

@@ -9,21 +9,17 @@ constinit VolChange* g_pVolChange = nullptr;
 
 namespace {
 
-// Never handed to the host, never released: only Check reads their flags.
-constinit VolChange g_filling = [] {
+// A table that only Check reads, with its flag raised or lowered for good.
+// Never handed to the host, never released.
+constexpr VolChange StandIn(bool raised) {
   VolChange table;
   table.pVolume = nullptr;
-  table.bChange = true;  // every Check during the fill reaches TableToCopy
+  table.bChange = raised;
   table.nCount = 0;
   return table;
-}();
-constinit VolChange g_fillingChecked = [] {
-  VolChange table;
-  table.pVolume = nullptr;
-  table.bChange = false;  // a Check already answered false for this fill
-  table.nCount = 0;
-  return table;
-}();
+}
+constinit VolChange g_filling = StandIn(true);          // every Check during the fill reaches TableToCopy
+constinit VolChange g_fillingChecked = StandIn(false);  // a Check already answered false for this fill
 
 // The ticket of the fill that began last.
 constinit unsigned g_lastFill = 0;

@@ -18,7 +18,19 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using Races = PluginTest;
+class Races : public PluginTest {
+protected:
+  // For rounds of Init: a host that logs nothing, reached through the host
+  // library in place of the fake host.
+  QuietHost& Quiet() {
+    quiet_.Install();
+    library->Install(&QuietHost::Entry);
+    return quiet_;
+  }
+
+private:
+  QuietHost quiet_;
+};
 
 // Prints the rounds run and how many of them went wrong; any is a failure.
 void ExpectNoLoss(const RaceTally& tally, const char* what) {
@@ -39,20 +51,14 @@ TEST_F(Races, AReportDuringTheCopyReachesTheArrayByTheNextCheck) {
 }
 
 TEST_F(Races, APollerThroughoutInitLeavesEveryLevelToTheCheckAfterIt) {
-  QuietHost quiet;
-  quiet.Install();
-  library->Install(&QuietHost::Entry);
   const RaceTally tally =
-      RacePollerThroughoutInit(quiet, plugin.Init, plugin.Check, &Plugin::DropTable, 200000, 2000ms);
+      RacePollerThroughoutInit(Quiet(), plugin.Init, plugin.Check, &Plugin::DropTable, 200000, 2000ms);
   ExpectNoLoss(tally, "lost a report or a level");
 }
 
 TEST_F(Races, AMuteSetAndReportedWhileTheFillAsksTheHostIsKept) {
-  QuietHost quiet;
-  quiet.Install();
-  library->Install(&QuietHost::Entry);
   const RaceTally tally =
-      RaceMuteAgainstTheFill(quiet, plugin.Init, plugin.Check, &Plugin::DropTable, 1000000, 2000ms);
+      RaceMuteAgainstTheFill(Quiet(), plugin.Init, plugin.Check, &Plugin::DropTable, 1000000, 2000ms);
   ExpectNoLoss(tally, "lost the mute");
 }
 
