@@ -1,8 +1,8 @@
 #pragma once
 // The host's root interface, handed out by the host library's exported entry.
 // Owned by the host; the plug-in uses it during Init only and keeps no pointer.
-// Thread tags as in level/Threads.h.
 #include "host/Guid.h"
+#include "host/Threads.h"
 
 inline constexpr GUID IID_IHostInterface = {
     0xB995A758, 0xBFB0, 0x4F7A, {0x9F, 0x17, 0xD2, 0x3A, 0x0F, 0xB4, 0x8A, 0x08}};

@@ -1,7 +1,8 @@
 #pragma once
 // The host's array of 32-bit signed integers, owned by the host with its
 // storage and lent to Init and Check for the length of the call.
-// Thread tags as in level/Threads.h.
+#include "host/Threads.h"
+
 struct IIntArray {
   virtual void Unused1() = 0;
   virtual void Unused2() = 0;

@@ -2,9 +2,10 @@
 // The host's per-channel volume settings. Owned by the host; used during Init
 // only. Places the plug-in never calls are declared as placeholders so that the
 // called operations land at their places in the vtable.
-// Thread tags as in level/Threads.h.
 #include "host/Guid.h"
-#include "level/IChangeVolumeCallback.h"
+#include "host/ByteBool.h"
+#include "host/IChangeVolumeCallback.h"
+#include "host/Threads.h"
 
 inline constexpr GUID IID_IVolumeControl = {
     0x38F0978D, 0x62DC, 0x4B6C, {0xB4, 0xF1, 0x07, 0x40, 0xBD, 0xB8, 0x67, 0xC6}};

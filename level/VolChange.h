@@ -1,7 +1,7 @@
 #pragma once
-#include "level/IChangeVolumeCallback.h"
-#include "level/IInterface.h"
-#include "level/Threads.h"
+#include "host/IChangeVolumeCallback.h"
+#include "host/IInterface.h"
+#include "host/Threads.h"
 
 // The level table: the plug-in's copy of the host's per-channel levels, each
 // channel's mute state folded into the sign (negative while muted and above

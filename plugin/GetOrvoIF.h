@@ -1,6 +1,6 @@
 #pragma once
 #include "host/IHostInterface.h"
-#include "level/Threads.h"
+#include "host/Threads.h"
 
 // [init-thread] Finds the already-loaded host library "Kestrune" and asks its
 // "GetInterface" entry for the host interface. Null on failure, after one

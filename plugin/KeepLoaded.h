@@ -1,5 +1,5 @@
 #pragma once
-#include "level/Threads.h"
+#include "host/Threads.h"
 
 // [init-thread] Keeps the plug-in's module loaded to the end of the process,
 // from the first call on: the tables handed to the host point into its code,

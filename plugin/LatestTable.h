@@ -6,8 +6,14 @@
 // table delivered by the first Check after the fill. Of fills that overlap
 // (an Init from inside the host's calls during another, or Inits on two
 // threads at once), the one that began last publishes its table.
-#include "level/Threads.h"
+#include "host/Threads.h"
 #include "level/VolChange.h"
+
+// [any-thread] The table Check reads: null before the first Init, the latest
+// table Init made once it is filled, or a stand-in while Init fills one.
+// Tables are never destroyed; earlier ones stay alive for whatever the host
+// still holds.
+extern VolChange* g_pVolChange;
 
 // [init-thread] From here to EndFill, Check sees no table. A stand-in that a
 // Check already noted stays noted, for the fill that begins here. The

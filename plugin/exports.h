@@ -3,8 +3,7 @@
 // Neither throws, and both return normally whatever the host hands them or
 // answers: a null array, no host, a table the host released.
 #include "host/IIntArray.h"
-#include "level/Threads.h"
-#include "level/VolChange.h"
+#include "host/Threads.h"
 
 #ifdef _WIN32
 #define FADEWATCH_EXPORT __declspec(dllexport)
@@ -29,9 +28,3 @@ FADEWATCH_EXPORT void Init(IIntArray* array) noexcept;
 // of them.
 FADEWATCH_EXPORT bool Check(IIntArray* array) noexcept;
 }
-
-// The latest table Init made, or null before the first; while Init hands a
-// table over and fills it, a stand-in that Check reads as no table
-// (plugin/LatestTable.h). Tables are never destroyed; earlier ones stay alive
-// for whatever the host still holds.
-extern VolChange* g_pVolChange;

@@ -10,7 +10,7 @@
 
 #include "HostScript.h"
 #include "LevelModel.h"
-#include "level/IChangeVolumeCallback.h"
+#include "host/IChangeVolumeCallback.h"
 
 struct InitPlan;
 

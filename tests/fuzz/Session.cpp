@@ -11,6 +11,7 @@
 #include "DebugOutput.h"
 #include "Fail.h"
 #include "hostlib/HostLibrary.h"
+#include "plugin/LatestTable.h"
 #include "plugin/exports.h"
 #include "support/FailingAlloc.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "level/IChangeVolumeCallback.h"
+#include "host/IChangeVolumeCallback.h"
 
 class ChannelModel {
 public:

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "plugin/LatestTable.h"
 #include "plugin/exports.h"
 
 class LinkedPlugin {

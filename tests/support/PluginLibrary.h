@@ -7,7 +7,7 @@
 
 #include "host/IIntArray.h"
 #include "hostlib/Module.h"
-#include "level/IInterface.h"
+#include "host/IInterface.h"
 
 class PluginLibrary {
   Module module_;  // first, so the exports below are found in a loaded DLL

@@ -3,7 +3,7 @@
 // the tests' own model of the channel.
 #include <ostream>
 
-#include "level/IChangeVolumeCallback.h"
+#include "host/IChangeVolumeCallback.h"
 #include "support/ChannelModel.h"
 
 enum class Report { Volume, Mute, SubMute };

@@ -1,11 +1,6 @@
 #pragma once
-#include <cstdint>
-
-#include "level/Threads.h"
-
-// A bool as it crosses the host boundary: one byte, zero is false and any other
-// value true. Never a C++ bool there, since the host may send any nonzero byte.
-using ByteBool = std::uint8_t;
+#include "host/ByteBool.h"
+#include "host/Threads.h"
 
 // Change reports from the host's volume control, implemented by the level table.
 // [any-thread] Each call updates one channel and raises the change flag.

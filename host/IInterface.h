@@ -1,5 +1,5 @@
 #pragma once
-#include "level/Threads.h"
+#include "host/Threads.h"
 
 // The plug-in object as the host's registry holds it.
 // No destructor among the operations, on purpose: the host never deletes it.
