@@ -2,8 +2,8 @@
 // The host's per-channel volume settings. Owned by the host; used during Init
 // only. Places the plug-in never calls are declared as placeholders so that the
 // called operations land at their places in the vtable.
-#include "host/Guid.h"
 #include "host/ByteBool.h"
+#include "host/Guid.h"
 #include "host/IChangeVolumeCallback.h"
 #include "host/Threads.h"
 
