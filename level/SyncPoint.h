@@ -7,10 +7,12 @@
 #ifdef FADEWATCH_SYNC_POINTS
 
 enum class SyncPoint {
-  LevelRead,        // a report, or the fill's mute mark, has read a level and not yet written it
-  ReportStored,     // a report has stored its level and not yet raised the flag
-  CheckLowered,     // Check has lowered the flag and not yet copied a level
-  FillTicketTaken,  // Init's fill has taken its ticket and not yet hidden the table Check reads
+  LevelRead,          // a report, or the fill's mute mark, has read a level and not yet written it
+  ReportStored,       // a report has stored its level and not yet raised the flag
+  CheckLowered,       // Check has lowered the flag and not yet copied a level
+  FillCounted,        // Init's fill has counted itself open and not yet named its table
+  FillsClosed,        // the last open fill has ended and read the table Check reads, not yet replaced it
+  CheckFoundFilling,  // Check has read the fill's stand-in and not yet noted it
 };
 
 // Set and cleared by the test thread; when set, called at each sync point on

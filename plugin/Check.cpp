@@ -10,7 +10,8 @@ namespace {
 // test with nothing to save.
 [[gnu::noinline]] bool CopyLevels(VolChange* pSeen, IIntArray* array) {
   // None while Init fills a table: answered false, that table is delivered next.
-  VolChange* pTable = TableToCopy(pSeen);
+  bool owed = false;
+  VolChange* pTable = TableToCopy(pSeen, &owed);
   if (pTable == nullptr) return false;
   // No array: the change stays pending.
   if (array == nullptr) return false;
@@ -20,8 +21,11 @@ namespace {
   if (pLevels == nullptr) return false;  // released: its levels are gone for good
   // Lowered before the copy, so a report landing during the copy raises it
   // again and reaches the array on the next Check. Acquire pairs with the
-  // reports' release: the levels read below are at least those flagged.
-  if (!std::atomic_ref<bool>(pTable->bChange).exchange(false, std::memory_order_acquire)) return false;
+  // reports' release: the levels read below are at least those flagged. A
+  // Check that began during the fill delivers the filled table even with its
+  // flag down.
+  if (!std::atomic_ref<bool>(pTable->bChange).exchange(false, std::memory_order_acquire) && !owed)
+    return false;
   FADEWATCH_SYNC_POINT(SyncPoint::CheckLowered);
   for (int i = 0; i < array->GetSize() && i < pTable->nCount; ++i) {
     int* pElement = array->GetPtr(i);

@@ -40,9 +40,10 @@ extern "C" void Init(IIntArray* array) noexcept {
 
   int dims = count;  // the host's to read during the call; the fill keeps to count
   array->Alloc(&dims, 1);
-  // Until the fill is done Check answers false: it reads no table, or only
-  // one that another Init begun on another thread has filled meanwhile.
-  const unsigned fill = BeginFill();
+  // Until the fill is done, and every fill of an Init called from inside the
+  // host's calls below, Check answers false: it reads no table, or on two
+  // threads at once only one that another Init has filled.
+  BeginFill(pTable);
   // The host is about to hold the table, whose vtables live in this module.
   KeepLoaded();
   pRegistry->AddInterface(pTable);
@@ -64,5 +65,5 @@ extern "C" void Init(IIntArray* array) noexcept {
     if (pVolumeControl->IsMute(i) || pVolumeControl->IsSubMute(i)) pTable->MarkMuted(i);
   }
 
-  EndFill(pTable, fill);
+  EndFill();
 }

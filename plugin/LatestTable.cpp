@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "level/SyncPoint.h"
-#include "plugin/exports.h"
 
 constinit VolChange* g_pVolChange = nullptr;
 
@@ -21,42 +20,53 @@ constexpr VolChange StandIn(bool raised) {
 constinit VolChange g_filling = StandIn(true);          // every Check during the fill reaches TableToCopy
 constinit VolChange g_fillingChecked = StandIn(false);  // a Check already answered false for this fill
 
-// The ticket of the fill that began last.
-constinit unsigned g_lastFill = 0;
+// Fills begun and not yet ended, and the table of the one that began last.
+constinit unsigned g_fillsOpen = 0;
+constinit VolChange* g_pLastBegun = nullptr;
 
 std::atomic_ref<VolChange*> Latest() { return std::atomic_ref<VolChange*>(g_pVolChange); }
+std::atomic_ref<unsigned> FillsOpen() { return std::atomic_ref<unsigned>(g_fillsOpen); }
+std::atomic_ref<VolChange*> LastBegun() { return std::atomic_ref<VolChange*>(g_pLastBegun); }
+
+bool IsStandIn(const VolChange* pTable) { return pTable == &g_filling || pTable == &g_fillingChecked; }
 
 }  // namespace
 
-unsigned BeginFill() noexcept {
-  const unsigned ticket = std::atomic_ref<unsigned>(g_lastFill).fetch_add(1) + 1;
-  FADEWATCH_SYNC_POINT(SyncPoint::FillTicketTaken);
-  // Hidden only while this fill is the last begun: a later one that began,
-  // and perhaps published, since the ticket was taken has the last word.
+void BeginFill(VolChange* pTable) noexcept {
+  // Counted before it is named, so that an EndFill that finds pTable named
+  // and brings the count to zero knows this fill has ended too.
+  FillsOpen().fetch_add(1);
+  FADEWATCH_SYNC_POINT(SyncPoint::FillCounted);
+  LastBegun().store(pTable, std::memory_order_release);
+  // One attempt: it fails only when a Check noted the fill meanwhile, or when
+  // on another thread a fill that ended before this one was counted published
+  // its complete table.
   VolChange* pSeen = Latest().load();
-  while (pSeen != &g_fillingChecked && std::atomic_ref<unsigned>(g_lastFill).load() == ticket &&
-         !Latest().compare_exchange_weak(pSeen, &g_filling)) {
-  }
-  return ticket;
+  if (!IsStandIn(pSeen)) Latest().compare_exchange_strong(pSeen, &g_filling);
 }
 
-void EndFill(VolChange* pTable, unsigned ticket) noexcept {
+void EndFill() noexcept {
+  // Read before the count drops: once it is zero another fill may begin and
+  // name a table not yet filled.
+  VolChange* const pTable = LastBegun().load(std::memory_order_acquire);
+  if (FillsOpen().fetch_sub(1) != 1) return;  // the last fill open publishes
   VolChange* pSeen = Latest().load();
+  FADEWATCH_SYNC_POINT(SyncPoint::FillsClosed);
   do {
-    if (std::atomic_ref<unsigned>(g_lastFill).load() != ticket) return;  // the later fill publishes
     // Raised before the table is published, so the first Check to read it
     // delivers it.
-    if (pSeen != &g_filling) std::atomic_ref<bool>(pTable->bChange).store(true, std::memory_order_release);
-  } while (!Latest().compare_exchange_weak(pSeen, pTable));
+    if (pSeen == &g_fillingChecked)
+      std::atomic_ref<bool>(pTable->bChange).store(true, std::memory_order_release);
+  } while (!Latest().compare_exchange_weak(pSeen, pTable));  // again if a Check noted the fill meanwhile
 }
 
-VolChange* TableToCopy(VolChange* pSeen) noexcept {
+VolChange* TableToCopy(VolChange* pSeen, bool* pOwed) noexcept {
   if (pSeen != &g_filling) [[likely]] {
     return pSeen;
   }
-  while (!Latest().compare_exchange_weak(pSeen, &g_fillingChecked)) {
-    if (pSeen == &g_fillingChecked) return nullptr;  // another Check noted it
-    if (pSeen != &g_filling) return pSeen;           // the fill ended meanwhile: its table
-  }
-  return nullptr;
+  FADEWATCH_SYNC_POINT(SyncPoint::CheckFoundFilling);
+  if (Latest().compare_exchange_strong(pSeen, &g_fillingChecked)) return nullptr;  // noted
+  if (pSeen == &g_fillingChecked) return nullptr;                                  // another Check noted it
+  *pOwed = true;  // the fill ended meanwhile: its table
+  return pSeen;
 }

@@ -39,7 +39,7 @@ std::optional<std::size_t> LevelModel::Init(const InitHost& host, ModelArray* ar
       const std::size_t t = HandOverInterface(count);
       HandOverCallback();
       for (int i = 0; i < count; ++i) FillChannel(t, i, host.channels[static_cast<std::size_t>(i)]);
-      EndFill(t);
+      EndFill();
       made = t;
     }
   }
@@ -130,12 +130,12 @@ void LevelModel::SizeArray(int count) {
   for (int i = 0; i < count; ++i) array_->values.push_back(LeftoverElement(i));
 }
 
-// From here to the end of the fill Check reads no table: a Check then
+// From here to the end of the fill, and of every fill of an Init called from
+// inside the host's calls during it, Check reads no table: a Check then
 // answers false and leaves everything alone. A fill that a Check already
-// noted (this Init called from inside the host's calls during another
-// Init's fill, after such a Check) stays noted, so the table published next
-// is delivered.
+// noted stays noted, so the table published at the end is delivered.
 void LevelModel::BeginFill() {
+  ++fillsOpen_;
   if (reads_ != Reads::NotedFill) reads_ = Reads::Fill;
 }
 
@@ -159,22 +159,17 @@ std::size_t LevelModel::HandOverInterface(int count) {
 // SetChangeVolumeCallback: from inside this call on, the host may report.
 void LevelModel::HandOverCallback() { Ask(HostCall::SetChangeVolumeCallback, 0); }
 
-// The filled table becomes the one Check reads, its flag raised first when a
-// Check ran during the fill, so that the first Check after Init delivers it.
-void LevelModel::EndFill(std::size_t t) {
-  switch (reads_) {
-    case Reads::NotedFill: tables_[t].changed = true; [[fallthrough]];
-    case Reads::Fill:
-      reads_ = Reads::Table;
-      readsTable_ = t;
-      break;
-    // The plug-in's own choice: a table that an Init called from inside this
-    // fill published stays the one Check reads, over this one. (An Init
-    // that ended before this fill began is overwritten: the stand-in took
-    // its place.)
-    case Reads::Table:
-    case Reads::Nothing: break;
-  }
+// When no other fill is under way, the table of the Init that began last
+// (the last handed over: each Init hands its table over after its fill
+// begins) becomes the one Check reads, its flag raised first when a Check ran
+// during any of the fills, so that the first Check after the outermost Init
+// delivers it.
+void LevelModel::EndFill() {
+  if (--fillsOpen_ > 0) return;
+  const std::size_t last = tables_.size() - 1;
+  if (reads_ == Reads::NotedFill) tables_[last].changed = true;
+  reads_ = Reads::Table;
+  readsTable_ = last;
 }
 
 // Channel i, in turn.

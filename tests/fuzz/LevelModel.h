@@ -103,7 +103,7 @@ private:
   std::size_t HandOverInterface(int count);
   void HandOverCallback();
   void FillChannel(std::size_t t, int i, const HostChannel& channel);
-  void EndFill(std::size_t t);
+  void EndFill();
 
   // Check's steps, once under way.
   bool CheckSteps();
@@ -129,7 +129,8 @@ private:
   std::size_t readsTable_ = 0;  // while reads_ is Table
   std::vector<Seen> calls_;
   std::string output_;
-  int depth_ = 0;  // Init and Check calls under way, nested
+  int depth_ = 0;      // Init and Check calls under way, nested
+  int fillsOpen_ = 0;  // fills begun and not yet ended, nested
   std::vector<std::optional<std::size_t>>
       filling_;                     // the Inits under way, outermost first: the table each handed over
   int allowance_ = -1;              // allocations that will still succeed; negative: all
