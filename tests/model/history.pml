@@ -1,7 +1,8 @@
 /* What a run did, kept for the oracle (ghost state: the product has none of
  * it). Two sequences of events, X and Y, each in its thread's own order:
- *   with a fill, X is the fill's events on channel 0 and Y the reports of
- *   the host thread that reports during it;
+ *   with fills, X is the events on channel 0 of the fill whose table Check
+ *   must read at the end (TRACKED, the one that began last) and Y the
+ *   reports on that table by the host thread that reports;
  *   without one, X and Y are two reporters' reports.
  * Beside them, which X event must come before or after which Y event, as
  * the run showed it in real time or through the host's own memory. */
@@ -38,20 +39,28 @@ bool glued[NX];    /* no Y event between X events i-1 and i */
 short fillV;       /* the host's GetVolume answer */
 bool fillMuted;    /* the host answered IsMute or IsSubMute true */
 
-/* The fill's progress, in real time. */
-bool fillBegun, callbackSet, avDone, stDone, aq1Done, aq2Done, aq2Absent, mkDone, fillDone;
-/* What the Check-during-fill promise is about. */
-bool noted;    /* some Check ran from start to end while the fill was under way */
-bool straddled; /* some Check began in the fill and ended after it */
-bool reported; /* some report came */
-bool anyTrue;  /* some Check answered true */
+/* The tracked fill's progress, in real time. */
+bool avDone, stDone, aq1Done, aq2Done, aq2Absent, mkDone;
+/* The fills' progress. */
+bool fillBegun;      /* a stand-in (or, with a fault, a table) is in g_pVolChange */
+bool published;      /* the last fill open to end has published (none open since) */
+byte openFills;      /* fills begun and not ended */
+bool ended[NTABLE];  /* table i's fill has ended */
+bool callbackSet;    /* the host holds a callback */
+byte hostCb;         /* the table whose callback the host holds: the last handed over */
+short lastPlain;     /* what the fills last wrote into the array */
+/* What the Check-during-fill promises are about. */
+bool noted;     /* some Check ran from start to end while a fill was under way */
+bool straddled; /* some Check began during the fills and ended after */
+bool reported;  /* some report came on the tracked table */
+bool anyTrue;   /* some Check answered true */
 
 /* Y report k starts (its first instruction): an answer already given comes
  * before it. */
 inline StampStart(k) {
-  reported = true;
   if
   :: k < NY ->
+     reported = true;
      if :: avDone -> xBeforeY[X_AV] = xBeforeY[X_AV] | (1 << k) :: else fi;
      if :: aq1Done -> xBeforeY[X_AQ1] = xBeforeY[X_AQ1] | (1 << k) :: else fi;
      if :: aq2Done -> xBeforeY[X_AQ2] = xBeforeY[X_AQ2] | (1 << k) :: else fi

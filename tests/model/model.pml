@@ -10,22 +10,54 @@
  *             memory: it sets it, then reports it with ChangeMute.
  * SCENARIO 4: a reporter and two pollers, each with its own array
  *             (SHARED_ARRAY: one array for both).
+ * SCENARIO 5: as 2, with a second Init from inside one of the first's host
+ *             calls (NEST_AT=1..6 fixes which, else any); DEPTH3: a third
+ *             from inside one of the second's (NEST_AT2).
+ * SCENARIO 6: as 2, with a Check and then two Inits in a row from inside
+ *             one of the first Init's host calls (NEST_AT).
+ * SCENARIO 7: two Inits on two threads, a poller with its own array, and a
+ *             host thread that reports on whichever callback the host holds.
  * After every thread ends, its buffer drained, one more Check; then the
  * properties below are asserted. */
+
+#ifndef SCENARIO
+#define SCENARIO 1
+#endif
+/* Fills on one host thread, one inside another or one. */
+#define ONE_FILL_THREAD (SCENARIO == 2 || SCENARIO == 3 || SCENARIO == 5 || SCENARIO == 6)
+#define FILL ONE_FILL_THREAD
+#define TWO_THREADS (SCENARIO == 7)
+
+/* How many Inits, and the one whose table Check must read at the end. */
+#if SCENARIO == 5 && defined(DEPTH3)
+#define NINIT 3
+#elif SCENARIO == 5 || SCENARIO == 7
+#define NINIT 2
+#elif SCENARIO == 6
+#define NINIT 3
+#else
+#define NINIT 1
+#endif
+#if TWO_THREADS
+#define TRACKED 99 /* none: which began last is the threads' race */
+#else
+#define TRACKED (NINIT - 1)
+#endif
 
 #include "tso.pml"
 #include "history.pml"
 #include "oracle.pml"
 #include "protocol.pml"
 
-#ifndef SCENARIO
-#define SCENARIO 1
-#endif
-#define FILL (SCENARIO == 2 || SCENARIO == 3)
-
 #define NREP 2 /* reports per reporter */
 #ifndef FILL_POLLS
-#define FILL_POLLS 1 /* Checks by the poller thread in scenarios 2 and 3 */
+#define FILL_POLLS 1 /* Checks by the poller thread in scenarios 2, 3, 5, 6, 7 */
+#endif
+#ifndef FILL_REPORTS
+#define FILL_REPORTS NY /* at most, by the reporting thread in 2, 5, 6, 7 */
+#endif
+#ifndef INSIDE_CHECKS
+#define INSIDE_CHECKS 1 /* at most, from inside the fills' host calls */
 #endif
 #ifndef NPOLL
 #define NPOLL 2 /* Checks per poller in scenarios 1 and 4 */
@@ -48,27 +80,32 @@
 short start; /* the level the table starts with */
 
 /* The properties, named for the assertions pan reports. */
-bool levelAllowed, arrayRight, delivered, quietFalse, quietOrDelivered;
+bool levelAllowed, arrayRight, delivered, quietFalse, readsLast, readsFilled, reportReaches;
 
 #define CHECK_LOCALS \
-  byte c_seen, c_flag, c_exp, c_ok, c_old; \
-  bool c_in, c_first, c_end; \
+  byte c_seen, c_flag, c_exp, c_ok, c_old, c_tb; \
+  bool c_in, c_first, c_end, c_owed; \
   short c_v
+
+#define REPORT_LOCALS \
+  short r_st, r_new; \
+  bool r_ok; \
+  byte r_tb, r_k, r_n
 
 /* Each thread keeps its choices in its own variables, and hands them to
  * the history as it ends: a step on a thread's own variables is not
  * interleaved with the others'. */
 
-/* A host thread that reports NREP times; its reports are X or Y. */
+/* A host thread that reports NREP times on table 0; its reports are X or
+ * Y. */
 proctype Reporter(byte t; bool inY) {
   byte op, k, ops[NREP];
-  short r_st, r_new;
-  bool r_ok;
+  REPORT_LOCALS;
   do
   :: k < NREP ->
      ChooseOp(op);
      ops[k] = op;
-     Report(t, op, NY, false);
+     Report(t, op, NY, false, false);
      k++
   :: else -> break
   od;
@@ -100,52 +137,63 @@ proctype Poller(byte t; byte elem; byte n) {
   od
 }
 
-#if FILL
-/* A Check from inside the host's call the fill is making, at most one per
- * Init: the host's own thread, so the fill's store buffer. */
-inline InsideCheck() {
-  if
-  :: f_inside -> f_inside = false; Check(0, ELEM_A, f_ans); f_ans = false
-  :: true
-  fi
-}
+#if FILL || TWO_THREADS
+/* Init's host calls from the hand-over on, as the fill makes them. */
+#define C_ADDINTERFACE 1
+#define C_SETCALLBACK 2
+#define C_GETPTR 3
+#define C_GETVOLUME 4
+#define C_ISMUTE 5
+#define C_ISSUBMUTE 6
 
-/* The host's GetVolume(0) answers. */
-#ifndef FILL_V
-#define FILL_V :: f_v = 0 :: f_v = 2
-#endif
+/* Which host call of the first Init (nest0) and of the second (nest1)
+ * calls Init from inside; 0: none. */
+byte nest0, nest1;
 
 /* The host's own mute state, cell HMUTE: 2 x (which of its changes it
  * holds, 0 for the first) + muted. */
 #define MuteState(k, m) (2 * (k) + (m))
 
-/* Init on thread 0, from NewTable and the array's Alloc (the table zeroed,
- * the element holding what Alloc left) to EndFill. */
-proctype Fill() {
-  CHECK_LOCALS;
-  byte f_exp, f_ok, f_old;
-  short f_st, f_new, f_v, f_ver;
-  bool f_ans, f_m, f_inside = true;
+/* A fill's locals; those indexed by d belong to the Init at depth d, the
+ * others to one plug-in step that makes no host call. */
+#define FILL_LOCALS \
+  CHECK_LOCALS; \
+  byte f_exp, f_ok, f_old, f_last; \
+  short f_st, f_new, f_ver, f_v[NTABLE]; \
+  bool f_ans, f_m[NTABLE]; \
+  byte f_inside = INSIDE_CHECKS
 
-  BeginFill(0);
-  /* From inside AddInterface, SetChangeVolumeCallback or GetPtr(0): no
-   * step of the fill's comes between them but the host's knowing the
-   * table, which only lets reports come earlier. */
-  InsideCheck();
-  atomic { /* GetVolume(0) */
-    if FILL_V fi;
-    printf("T0 host answers GetVolume(0) %d\n", f_v);
-    fillV = f_v;
-    avDone = true
-  };
-  InsideCheck(); /* from inside GetVolume(0) */
-  StoreElementAndLevel(0, f_v);
+/* A Check from inside a host call the fill is making: the host's own
+ * thread, so the fill's store buffer. */
+inline InsideCheck(t) {
+  if
+  :: f_inside > 0 -> f_inside--; Check(t, ELEM_A, f_ans); f_ans = false
+  :: true
+  fi
+}
+
+/* The host's answers. The tracked fill's are free (GetVolume 0 or 2); the
+ * others' are fixed, as no property reads their tables' levels. */
+inline HostAnswersVolume(t, tb, d) {
+  atomic {
+    if
+    :: tb == TRACKED ->
+       if :: f_v[d] = 0 :: f_v[d] = 2 fi;
+       fillV = f_v[d];
+       avDone = true
+    :: else -> f_v[d] = 2
+    fi;
+    printf("T%d host answers GetVolume(0) %d\n", t, f_v[d])
+  }
+}
+
+inline HostAnswersMute(t, tb, d) {
 #if SCENARIO == 3
   d_step { /* IsMute(0): the host reads its own state */
-    LoadBody(0, HMUTE, f_ver);
-    f_m = f_ver % 2;
+    LoadBody(t, HMUTE, f_ver);
+    f_m[d] = f_ver % 2;
     f_ver = f_ver / 2;
-    printf("T0 host answers IsMute(0) %d (its change %d)\n", f_m, f_ver);
+    printf("T%d host answers IsMute(0) %d (its change %d)\n", t, f_m[d], f_ver);
     aq1Done = true;
     /* It answered from its change f_ver (0: the state it started with):
      * the changes after it come after the answer, and the reports of the
@@ -155,76 +203,166 @@ proctype Fill() {
     :: f_ver > 1 -> yBeforeX[X_AQ1] = yBeforeX[X_AQ1] | ((1 << (f_ver - 1)) - 1)
     :: else
     fi;
-    if :: f_m -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi;
+    if :: f_m[d] -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi;
     f_ver = 0
-  };
+  }
 #else
-  atomic { /* IsMute(0) */
-    if :: f_m = false :: f_m = true fi;
-    printf("T0 host answers IsMute(0) %d\n", f_m);
-    aq1Done = true;
-    if :: f_m -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi
-  };
+  atomic {
+    if
+    :: tb == TRACKED ->
+       if :: f_m[d] = false :: f_m[d] = true fi;
+       aq1Done = true;
+       if :: f_m[d] -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi
+    :: else -> f_m[d] = false
+    fi;
+    printf("T%d host answers IsMute(0) %d\n", t, f_m[d])
+  }
 #endif
-  InsideCheck(); /* from inside IsMute(0) */
-  if
-  :: !f_m ->
-     atomic { /* IsSubMute(0) */
-#if SCENARIO == 3
-       f_m = false; /* this host has no second mute flag */
-#else
-       if :: f_m = false :: f_m = true fi;
-#endif
-       printf("T0 host answers IsSubMute(0) %d\n", f_m);
-       aq2Done = true;
-       fillMuted = f_m
-     };
-     InsideCheck() /* from inside IsSubMute(0) */
-  :: else
-  fi;
-  if
-  :: f_m -> MarkMuted(0)
-  :: else
-  fi;
-  EndFill(0);
-  atomic { f_v = 0; f_m = false; f_inside = false }
 }
 
-/* Reports during and after the fill, from when the host holds the table:
- * none, one or NY. */
-proctype FillReporter() {
-  byte op, k, ops[NY];
-  short r_st, r_new;
-  bool r_ok;
+inline HostAnswersSubMute(t, tb, d) {
+  atomic {
+    if
+    :: tb == TRACKED ->
+#if SCENARIO == 3
+       f_m[d] = false; /* this host has no second mute flag */
+#else
+       if :: f_m[d] = false :: f_m[d] = true fi;
+#endif
+       aq2Done = true;
+       fillMuted = f_m[d]
+    :: else -> f_m[d] = false
+    fi;
+    printf("T%d host answers IsSubMute(0) %d\n", t, f_m[d])
+  }
+}
+
+/* Inside the host's call number `call` of the Init at depth d: the host
+ * takes the callback when it is SetChangeVolumeCallback, then may call
+ * Check, and may call Init (Nest). */
+inline TakeCallback(t, tb, call) {
+  if
+  :: call == C_SETCALLBACK ->
+     d_step { hostCb = tb; callbackSet = true; printf("T%d host holds the callback of table %d\n", t, tb) }
+  :: else
+  fi
+}
+
+/* One Init's steps from BeginFill to EndFill, at depth d on thread t, for
+ * table tb; HC is the host call inline of that depth. */
+#define DEFINE_INIT(NAME, HC) \
+inline NAME(t, tb, d) { \
+  BeginFill(t, tb); \
+  HC(t, tb, d, C_ADDINTERFACE); \
+  HC(t, tb, d, C_SETCALLBACK); \
+  HC(t, tb, d, C_GETPTR); \
+  HC(t, tb, d, C_GETVOLUME); \
+  HostAnswersVolume(t, tb, d); \
+  StoreElementAndLevel(t, tb, f_v[d]); \
+  HC(t, tb, d, C_ISMUTE); \
+  HostAnswersMute(t, tb, d); \
+  if \
+  :: !f_m[d] -> HC(t, tb, d, C_ISSUBMUTE); HostAnswersSubMute(t, tb, d) \
+  :: else \
+  fi; \
+  if \
+  :: f_m[d] -> MarkMuted(t, tb) \
+  :: else \
+  fi; \
+  EndFill(t, tb); \
+  atomic { f_v[d] = 0; f_m[d] = false } \
+}
+
+#define DEFINE_HOSTCALL(NAME, NEST) \
+inline NAME(t, tb, d, call) { \
+  TakeCallback(t, tb, call); \
+  InsideCheck(t); \
+  NEST(t, call) \
+}
+
+/* Depth 2: the third Init calls no Init. */
+inline Nest2(t, call) { skip }
+DEFINE_HOSTCALL(HostCall2, Nest2)
+DEFINE_INIT(Init2, HostCall2)
+
+/* Depth 1: the second Init may call the third (SCENARIO 5, DEPTH3). */
+#if SCENARIO == 5 && defined(DEPTH3)
+inline Nest1(t, call) {
+  if
+  :: nest1 == call -> Init2(t, 2, 2)
+  :: else
+  fi
+}
+#else
+inline Nest1(t, call) { skip }
+#endif
+DEFINE_HOSTCALL(HostCall1, Nest1)
+DEFINE_INIT(Init1, HostCall1)
+
+/* Depth 0: the first Init may call the second (SCENARIO 5), or a Check and
+ * then the second and the third in a row (SCENARIO 6). */
+#if SCENARIO == 5 || SCENARIO == 6
+inline Nest0(t, call) {
+  if
+  :: nest0 == call ->
+#if SCENARIO == 6
+     printf("T%d host calls Check, then Init twice\n", t);
+     Check(t, ELEM_A, f_ans); f_ans = false;
+     Init1(t, 1, 1);
+     Init1(t, 2, 1)
+#else
+     Init1(t, 1, 1)
+#endif
+  :: else
+  fi
+}
+#else
+inline Nest0(t, call) { skip }
+#endif
+DEFINE_HOSTCALL(HostCall0, Nest0)
+DEFINE_INIT(Init0, HostCall0)
+
+/* Init on thread t for table tb, from NewTable and the array's Alloc (the
+ * table zeroed, the element holding what Alloc left) to EndFill. */
+byte returned; /* Inits that have returned */
+proctype Fill(byte t; byte tb) {
+  FILL_LOCALS;
+  Init0(t, tb, 0);
+  returned++
+}
+
+/* Reports from when the host holds a callback, each on the callback it
+ * holds: none to FILL_REPORTS. REPORT_AFTER_BOTH: one, once both Inits
+ * have returned. */
+proctype FillReporter(byte t) {
+  byte op, k;
+  REPORT_LOCALS;
+#ifdef REPORT_AFTER_BOTH
+  returned == 2;
+  Report(t, E_VOL1, 0, true, true);
+#else
   callbackSet;
   do
-  :: k < NY -> ChooseOp(op); ops[k] = op; Report(1, op, k, true); k++
+  :: k < FILL_REPORTS -> ChooseOp(op); Report(t, op, 0, true, true); k++
   :: break
   od;
-  atomic {
-    nY = k;
-    k = 0;
-    do
-    :: k < NY -> yEv[k] = ops[k]; ops[k] = 0; k++
-    :: else -> break
-    od;
-    k = 0; op = 0
-  }
+#endif
+  atomic { k = 0; op = 0; r_n = 0 }
 }
 
 /* The host's own mute state is plain memory: each change is stored there,
  * then reported with ChangeMute; IsMute reads it. */
 proctype HostMute() {
   byte k, ops[NY];
-  short r_st, r_new;
-  bool r_ok, m;
+  REPORT_LOCALS;
+  bool m;
   callbackSet;
   do
   :: k < NY ->
      if :: m = false :: m = true fi;
      ops[k] = (m -> E_MUTE1 : E_MUTE0);
      d_step { StampStart(k); StoreBody(1, HMUTE, MuteState(k + 1, m)); printf("T1 host: its mute state = %d (buffered)\n", m) };
-     Report(1, ops[k], k, false);
+     Report(1, ops[k], k, false, false);
      k++
   :: break
   od;
@@ -245,25 +383,51 @@ init {
   bool ans;
 
   atomic {
-#if FILL
+#if FILL || TWO_THREADS
     mem[LATEST] = NULL;
-    mem[LEVEL] = 0;
     mem[ELEM_A] = 9; /* what the host's Alloc left in the array */
+    mem[ELEM_B] = 9;
     start = 0;
+#if SCENARIO == 5 || SCENARIO == 6
+#ifdef NEST_AT
+    nest0 = NEST_AT;
+#else
+    if
+    :: nest0 = C_ADDINTERFACE :: nest0 = C_SETCALLBACK :: nest0 = C_GETPTR
+    :: nest0 = C_GETVOLUME :: nest0 = C_ISMUTE :: nest0 = C_ISSUBMUTE
+    fi;
+#endif
+#endif
+#if SCENARIO == 5 && defined(DEPTH3)
+#ifdef NEST_AT2
+    nest1 = NEST_AT2;
+#else
+    if
+    :: nest1 = C_ADDINTERFACE :: nest1 = C_SETCALLBACK :: nest1 = C_GETPTR
+    :: nest1 = C_GETVOLUME :: nest1 = C_ISMUTE :: nest1 = C_ISSUBMUTE
+    fi;
+#endif
+#endif
 #if SCENARIO == 3
     if :: mem[HMUTE] = MuteState(0, 0) :: mem[HMUTE] = MuteState(0, 1) fi;
 #endif
-    run Fill();
-#if SCENARIO == 2
-    run FillReporter();
-#else
+    run Fill(0, 0);
+#if TWO_THREADS
+    run Fill(1, 1);
+    run Poller(2, ELEM_B, FILL_POLLS);
+    run FillReporter(3);
+#elif SCENARIO == 3
     run HostMute();
-#endif
     run Poller(2, ELEM_A, FILL_POLLS);
+#else
+    run FillReporter(1);
+    run Poller(2, ELEM_A, FILL_POLLS);
+#endif
 #else
     /* A table Init published, its levels delivered. */
     fillBegun = true;
-    fillDone = true;
+    published = true;
+    ended[0] = true;
     start = 2;
     mem[LATEST] = TABLE;
     mem[LEVEL] = start;
@@ -287,11 +451,28 @@ init {
 
   /* Every thread has ended and every buffer is empty. */
   timeout;
-  assert(fillDone && sb[0].n + sb[1].n + sb[2].n == 0);
+  assert(openFills == 0 && sb[0].n + sb[1].n + sb[2].n + sb[3].n == 0);
   printf("T%d final Check\n", T_FINAL);
+#if TWO_THREADS
+  Check(T_FINAL, ELEM_B, ans);
+#else
   Check(T_FINAL, ELEM_A, ans);
+#endif
   d_step { FlushBody(T_FINAL) };
 
+#if TWO_THREADS
+  d_step {
+    printf("g_pVolChange %d, array B %d\n", mem[LATEST], mem[ELEM_B]);
+    /* Once both returned, Check reads the filled table of one of them. */
+    readsFilled = IsTable(mem[LATEST]) && ended[TableOf(mem[LATEST])];
+    assert(readsFilled);
+#ifdef REPORT_AFTER_BOTH
+    /* Not promised: the host may hold the other Init's callback. */
+    reportReaches = (mem[ELEM_B] == 1 || mem[ELEM_B] == -1);
+    assert(reportReaches)
+#endif
+  }
+#else
   d_step {
 #if FILL
     nX = NX;
@@ -316,32 +497,37 @@ init {
   };
 
   d_step {
-    printf("level %d, array %d; outcomes allowed (bit level+2): %d\n", mem[LEVEL], mem[ELEM_A], allowed);
-    levelAllowed = Allowed(mem[LEVEL]);
-    assert(levelAllowed);
 #if FILL
+    printf("g_pVolChange %d, level %d, array %d; outcomes allowed (bit level+2): %d\n", mem[LATEST], mem[LV(TRACKED)], mem[ELEM_A], allowed);
+    /* From the end of the fills, Check reads the table of the Init that
+     * began last. */
+    readsLast = (mem[LATEST] == TBL(TRACKED));
+    assert(readsLast);
+    levelAllowed = Allowed(mem[LV(TRACKED)]);
+    assert(levelAllowed);
     if
-    :: noted || reported ->
-       arrayRight = (mem[ELEM_A] == mem[LEVEL]);
+    :: noted || reported || straddled ->
+       arrayRight = (mem[ELEM_A] == mem[LV(TRACKED)]);
        assert(arrayRight);
        delivered = anyTrue;
        assert(delivered)
     :: else ->
-       /* Not delivered: the array holds what the fill stored in it. */
-       quietFalse = (!anyTrue && mem[ELEM_A] == fillV);
-       /* A Check that straddled EndFill may count as during or after it. */
-       quietOrDelivered = quietFalse || (anyTrue && mem[ELEM_A] == mem[LEVEL]);
-       if
-       :: straddled -> assert(quietOrDelivered)
-       :: else -> assert(quietFalse)
-       fi
+       /* Not delivered: the array holds what the fills wrote in it. */
+       quietFalse = (!anyTrue && mem[ELEM_A] == lastPlain);
+       assert(quietFalse)
     fi
-#elif SCENARIO == 4 && !defined(SHARED_ARRAY)
+#else
+    printf("level %d, array %d; outcomes allowed (bit level+2): %d\n", mem[LEVEL], mem[ELEM_A], allowed);
+    levelAllowed = Allowed(mem[LEVEL]);
+    assert(levelAllowed);
+#if SCENARIO == 4 && !defined(SHARED_ARRAY)
     arrayRight = (mem[ELEM_A] == mem[LEVEL] || mem[ELEM_B] == mem[LEVEL]);
     assert(arrayRight)
 #else
     arrayRight = (mem[ELEM_A] == mem[LEVEL]);
     assert(arrayRight)
 #endif
+#endif
   }
+#endif
 }

@@ -13,14 +13,20 @@
 #define NTHREAD 4
 #define BUFSIZE 4
 
-/* Cells. */
-#define LATEST 0 /* g_pVolChange: one of NULL, FILLING, CHECKED, TABLE */
-#define LEVEL 1  /* the table's signed level of channel 0 */
-#define FLAG 2   /* the table's bChange */
-#define ELEM_A 3 /* the host's array element 0 (the first poller's) */
-#define ELEM_B 4 /* the second poller's array element 0 */
-#define HMUTE 5  /* the host's own mute state: which of its changes it holds */
-#define NCELL 6
+/* Cells. Tables are numbered from 0 in the order their fills begin; each
+ * has the signed level of channel 0 and its flag. */
+#define LATEST 0    /* g_pVolChange: NULL, FILLING, CHECKED or TBL(i) (protocol.pml) */
+#define FILLS 1     /* g_fillsOpen: fills begun and not yet ended */
+#define LASTBEGUN 2 /* g_pLastBegun: TBL(i) of the fill that began last */
+#define ELEM_A 3    /* the host's array element 0 (the first poller's) */
+#define ELEM_B 4    /* the second poller's array element 0 */
+#define HMUTE 5     /* the host's own mute state: which of its changes it holds */
+#define NTABLE 3
+#define LV(i) (6 + 2 * (i)) /* table i's signed level of channel 0 */
+#define FL(i) (7 + 2 * (i)) /* table i's bChange */
+#define LEVEL LV(0)
+#define FLAG FL(0)
+#define NCELL (6 + 2 * NTABLE)
 
 typedef StoreBuffer {
   byte cell[BUFSIZE];
@@ -73,11 +79,13 @@ inline FlushBody(t) {
 inline PrintCell(c) {
   if
   :: c == LATEST -> printf("g_pVolChange")
-  :: c == LEVEL -> printf("level")
-  :: c == FLAG -> printf("flag")
+  :: c == FILLS -> printf("g_fillsOpen")
+  :: c == LASTBEGUN -> printf("g_pLastBegun")
   :: c == ELEM_A -> printf("array")
   :: c == ELEM_B -> printf("array B")
   :: c == HMUTE -> printf("host mute state")
+  :: c >= LV(0) && (c - LV(0)) % 2 == 0 -> printf("table %d level", (c - LV(0)) / 2)
+  :: c >= LV(0) && (c - LV(0)) % 2 == 1 -> printf("table %d flag", (c - LV(0)) / 2)
   fi
 }
 
@@ -112,6 +120,13 @@ inline CasBody(t, c, expect, desired, ok) {
   :: mem[c] == expect -> mem[c] = desired; ok = true
   :: else -> expect = mem[c]; ok = false
   fi
+}
+
+/* lock xadd: old takes the value found. */
+inline XaddBody(t, c, delta, old) {
+  FlushBody(t);
+  old = mem[c];
+  mem[c] = old + delta
 }
 
 /* xchg (always locked on x86). */
