@@ -146,28 +146,25 @@ proctype Poller(byte t; byte elem; byte n) {
 #define C_ISMUTE 5
 #define C_ISSUBMUTE 6
 
-/* Which host call of the first Init (nest0) and of the second (nest1)
- * calls Init from inside; 0: none. */
-byte nest0, nest1;
-
 /* The host's own mute state, cell HMUTE: 2 x (which of its changes it
  * holds, 0 for the first) + muted. */
 #define MuteState(k, m) (2 * (k) + (m))
 
-/* A fill's locals; those indexed by d belong to the Init at depth d, the
- * others to one plug-in step that makes no host call. */
+/* A fill's locals. Each Init has a process of its own, all on the host's
+ * thread t (one store buffer): an Init called from inside a host call hands
+ * its work to the process of the next depth and waits for it. */
 #define FILL_LOCALS \
   CHECK_LOCALS; \
   byte f_exp, f_ok, f_old, f_last; \
-  short f_st, f_new, f_ver, f_v[NTABLE]; \
-  bool f_ans, f_m[NTABLE]; \
-  byte f_inside = INSIDE_CHECKS
+  short f_st, f_new, f_ver, f_v; \
+  bool f_ans, f_m
 
 /* A Check from inside a host call the fill is making: the host's own
  * thread, so the fill's store buffer. */
+byte insideLeft = INSIDE_CHECKS; /* for all the fills of a run */
 inline InsideCheck(t) {
   if
-  :: f_inside > 0 -> f_inside--; Check(t, ELEM_A, f_ans); f_ans = false
+  :: insideLeft > 0 -> insideLeft--; Check(t, ELEM_A, f_ans); f_ans = false
   :: true
   fi
 }
@@ -178,12 +175,12 @@ inline HostAnswersVolume(t, tb, d) {
   atomic {
     if
     :: tb == TRACKED ->
-       if :: f_v[d] = 0 :: f_v[d] = 2 fi;
-       fillV = f_v[d];
+       if :: f_v = 0 :: f_v = 2 fi;
+       fillV = f_v;
        avDone = true
-    :: else -> f_v[d] = 2
+    :: else -> f_v = 2
     fi;
-    printf("T%d host answers GetVolume(0) %d\n", t, f_v[d])
+    printf("T%d host answers GetVolume(0) %d\n", t, f_v)
   }
 }
 
@@ -191,9 +188,9 @@ inline HostAnswersMute(t, tb, d) {
 #if SCENARIO == 3
   d_step { /* IsMute(0): the host reads its own state */
     LoadBody(t, HMUTE, f_ver);
-    f_m[d] = f_ver % 2;
+    f_m = f_ver % 2;
     f_ver = f_ver / 2;
-    printf("T%d host answers IsMute(0) %d (its change %d)\n", t, f_m[d], f_ver);
+    printf("T%d host answers IsMute(0) %d (its change %d)\n", t, f_m, f_ver);
     aq1Done = true;
     /* It answered from its change f_ver (0: the state it started with):
      * the changes after it come after the answer, and the reports of the
@@ -203,19 +200,19 @@ inline HostAnswersMute(t, tb, d) {
     :: f_ver > 1 -> yBeforeX[X_AQ1] = yBeforeX[X_AQ1] | ((1 << (f_ver - 1)) - 1)
     :: else
     fi;
-    if :: f_m[d] -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi;
+    if :: f_m -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi;
     f_ver = 0
   }
 #else
   atomic {
     if
     :: tb == TRACKED ->
-       if :: f_m[d] = false :: f_m[d] = true fi;
+       if :: f_m = false :: f_m = true fi;
        aq1Done = true;
-       if :: f_m[d] -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi
-    :: else -> f_m[d] = false
+       if :: f_m -> aq2Absent = true; yBeforeX[X_AQ2] = 0; fillMuted = true :: else fi
+    :: else -> f_m = false
     fi;
-    printf("T%d host answers IsMute(0) %d\n", t, f_m[d])
+    printf("T%d host answers IsMute(0) %d\n", t, f_m)
   }
 #endif
 }
@@ -225,15 +222,15 @@ inline HostAnswersSubMute(t, tb, d) {
     if
     :: tb == TRACKED ->
 #if SCENARIO == 3
-       f_m[d] = false; /* this host has no second mute flag */
+       f_m = false; /* this host has no second mute flag */
 #else
-       if :: f_m[d] = false :: f_m[d] = true fi;
+       if :: f_m = false :: f_m = true fi;
 #endif
        aq2Done = true;
-       fillMuted = f_m[d]
-    :: else -> f_m[d] = false
+       fillMuted = f_m
+    :: else -> f_m = false
     fi;
-    printf("T%d host answers IsSubMute(0) %d\n", t, f_m[d])
+    printf("T%d host answers IsSubMute(0) %d\n", t, f_m)
   }
 }
 
@@ -248,87 +245,83 @@ inline TakeCallback(t, tb, call) {
   fi
 }
 
-/* One Init's steps from BeginFill to EndFill, at depth d on thread t, for
- * table tb; HC is the host call inline of that depth. */
-#define DEFINE_INIT(NAME, HC) \
-inline NAME(t, tb, d) { \
-  BeginFill(t, tb); \
-  HC(t, tb, d, C_ADDINTERFACE); \
-  HC(t, tb, d, C_SETCALLBACK); \
-  HC(t, tb, d, C_GETPTR); \
-  HC(t, tb, d, C_GETVOLUME); \
-  HostAnswersVolume(t, tb, d); \
-  StoreElementAndLevel(t, tb, f_v[d]); \
-  HC(t, tb, d, C_ISMUTE); \
-  HostAnswersMute(t, tb, d); \
-  if \
-  :: !f_m[d] -> HC(t, tb, d, C_ISSUBMUTE); HostAnswersSubMute(t, tb, d) \
-  :: else \
-  fi; \
-  if \
-  :: f_m[d] -> MarkMuted(t, tb) \
-  :: else \
-  fi; \
-  EndFill(t, tb); \
-  atomic { f_v[d] = 0; f_m[d] = false } \
+/* Which host call of the Init at depth d calls Init from inside; 0: none. */
+byte nestAt[NTABLE];
+/* The host calls Init from inside a call of the Init at depth d - 1, on
+ * the same thread, and waits for it to return: each a rendezvous, so one
+ * step with the callee's first or last. */
+chan callInit[NTABLE] = [0] of { byte };
+chan initReturns[NTABLE] = [0] of { bool };
+byte nextTable = 1; /* tables are numbered in the order their fills begin */
+
+inline CallInit(t, d) {
+  atomic { printf("T%d host calls Init\n", t); nextTable++; callInit[d] ! nextTable - 1 };
+  initReturns[d] ? _
 }
 
-#define DEFINE_HOSTCALL(NAME, NEST) \
-inline NAME(t, tb, d, call) { \
-  TakeCallback(t, tb, call); \
-  InsideCheck(t); \
-  NEST(t, call) \
-}
-
-/* Depth 2: the third Init calls no Init. */
-inline Nest2(t, call) { skip }
-DEFINE_HOSTCALL(HostCall2, Nest2)
-DEFINE_INIT(Init2, HostCall2)
-
-/* Depth 1: the second Init may call the third (SCENARIO 5, DEPTH3). */
-#if SCENARIO == 5 && defined(DEPTH3)
-inline Nest1(t, call) {
+inline Nest(t, d, call) {
   if
-  :: nest1 == call -> Init2(t, 2, 2)
-  :: else
-  fi
-}
-#else
-inline Nest1(t, call) { skip }
-#endif
-DEFINE_HOSTCALL(HostCall1, Nest1)
-DEFINE_INIT(Init1, HostCall1)
-
-/* Depth 0: the first Init may call the second (SCENARIO 5), or a Check and
- * then the second and the third in a row (SCENARIO 6). */
-#if SCENARIO == 5 || SCENARIO == 6
-inline Nest0(t, call) {
-  if
-  :: nest0 == call ->
+  :: nestAt[d] == call ->
 #if SCENARIO == 6
      printf("T%d host calls Check, then Init twice\n", t);
      Check(t, ELEM_A, f_ans); f_ans = false;
-     Init1(t, 1, 1);
-     Init1(t, 2, 1)
+     CallInit(t, d + 1);
+     CallInit(t, d + 1)
 #else
-     Init1(t, 1, 1)
+     CallInit(t, d + 1)
 #endif
   :: else
   fi
 }
-#else
-inline Nest0(t, call) { skip }
-#endif
-DEFINE_HOSTCALL(HostCall0, Nest0)
-DEFINE_INIT(Init0, HostCall0)
+
+inline HostCall(t, tb, d, call) {
+  TakeCallback(t, tb, call);
+  InsideCheck(t);
+  Nest(t, d, call)
+}
+
+/* One Init's steps from BeginFill to EndFill, at depth d on thread t, for
+ * table tb. */
+inline InitBody(t, tb, d) {
+  BeginFill(t, tb);
+  HostCall(t, tb, d, C_ADDINTERFACE);
+  HostCall(t, tb, d, C_SETCALLBACK);
+  HostCall(t, tb, d, C_GETPTR);
+  HostCall(t, tb, d, C_GETVOLUME);
+  HostAnswersVolume(t, tb, d);
+  StoreElementAndLevel(t, tb, f_v);
+  HostCall(t, tb, d, C_ISMUTE);
+  HostAnswersMute(t, tb, d);
+  if
+  :: !f_m -> HostCall(t, tb, d, C_ISSUBMUTE); HostAnswersSubMute(t, tb, d)
+  :: else
+  fi;
+  if
+  :: f_m -> MarkMuted(t, tb)
+  :: else
+  fi;
+  EndFill(t, tb)
+}
 
 /* Init on thread t for table tb, from NewTable and the array's Alloc (the
  * table zeroed, the element holding what Alloc left) to EndFill. */
-byte returned; /* Inits that have returned */
+byte returned; /* outermost Inits that have returned */
 proctype Fill(byte t; byte tb) {
   FILL_LOCALS;
-  Init0(t, tb, 0);
-  returned++
+  InitBody(t, tb, 0);
+  atomic { f_v = 0; f_m = false; returned++ }
+}
+
+/* The Inits at depth d, one after another, as the host calls them. */
+proctype NestedInit(byte t; byte d) {
+  FILL_LOCALS;
+  byte tb;
+end:
+  do
+  :: callInit[d] ? tb;
+     InitBody(t, tb, d);
+     atomic { f_v = 0; f_m = false; tb = 0; initReturns[d] ! true }
+  od
 }
 
 /* Reports from when the host holds a callback, each on the callback it
@@ -390,23 +383,25 @@ init {
     start = 0;
 #if SCENARIO == 5 || SCENARIO == 6
 #ifdef NEST_AT
-    nest0 = NEST_AT;
+    nestAt[0] = NEST_AT;
 #else
     if
-    :: nest0 = C_ADDINTERFACE :: nest0 = C_SETCALLBACK :: nest0 = C_GETPTR
-    :: nest0 = C_GETVOLUME :: nest0 = C_ISMUTE :: nest0 = C_ISSUBMUTE
+    :: nestAt[0] = C_ADDINTERFACE :: nestAt[0] = C_SETCALLBACK :: nestAt[0] = C_GETPTR
+    :: nestAt[0] = C_GETVOLUME :: nestAt[0] = C_ISMUTE :: nestAt[0] = C_ISSUBMUTE
     fi;
 #endif
+    run NestedInit(0, 1);
 #endif
 #if SCENARIO == 5 && defined(DEPTH3)
 #ifdef NEST_AT2
-    nest1 = NEST_AT2;
+    nestAt[1] = NEST_AT2;
 #else
     if
-    :: nest1 = C_ADDINTERFACE :: nest1 = C_SETCALLBACK :: nest1 = C_GETPTR
-    :: nest1 = C_GETVOLUME :: nest1 = C_ISMUTE :: nest1 = C_ISSUBMUTE
+    :: nestAt[1] = C_ADDINTERFACE :: nestAt[1] = C_SETCALLBACK :: nestAt[1] = C_GETPTR
+    :: nestAt[1] = C_GETVOLUME :: nestAt[1] = C_ISMUTE :: nestAt[1] = C_ISSUBMUTE
     fi;
 #endif
+    run NestedInit(0, 2);
 #endif
 #if SCENARIO == 3
     if :: mem[HMUTE] = MuteState(0, 0) :: mem[HMUTE] = MuteState(0, 1) fi;
