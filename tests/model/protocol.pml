@@ -291,6 +291,9 @@ inline BeginFill(t, tb) {
  * it found when it fails. The fill has ended at the load (its last host
  * call has returned). Locals: f_exp, f_ok, f_old, f_last. */
 inline EndFill(t, tb) {
+#ifdef FAULT_END_ALWAYS_RAISES
+  d_step { LoadBody(t, LASTBEGUN, f_last); StoreBody(t, FL(TableOf(f_last)), 1); printf("T%d EndFill: table %d flag = 1 (buffered)\n", t, TableOf(f_last)) };
+#endif
 #ifdef FAULT_END_LASTBEGUN_LATE
   d_step {
     XaddBody(t, FILLS, -1, f_old);
