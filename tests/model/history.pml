@@ -43,7 +43,7 @@ bool fillMuted;    /* the host answered IsMute or IsSubMute true */
 bool avDone, stDone, aq1Done, aq2Done, aq2Absent, mkDone;
 /* The fills' progress. */
 bool fillBegun;      /* a stand-in (or, with a fault, a table) is in g_pVolChange */
-bool published;      /* the last fill open to end has published (none open since) */
+bool published;      /* the outermost Init has returned (on two threads: no fill open at some EndFill's end) */
 byte openFills;      /* fills begun and not ended */
 bool ended[NTABLE];  /* table i's fill has ended */
 bool callbackSet;    /* the host holds a callback */

@@ -290,6 +290,17 @@ inline BeginFill(t, tb) {
  * compare-and-swap from the value found to the table, again with the value
  * it found when it fails. The fill has ended at the load (its last host
  * call has returned). Locals: f_exp, f_ok, f_old, f_last. */
+/* The outermost Init returns in EndFill's last step: the fills are over
+ * (published) when no fill is open then. EndsHere: the step of the count's
+ * decrement, when EndFill returns there. */
+#ifdef FAULT_END_ANY_COUNT
+inline EndsHere() { skip }
+#else
+inline EndsHere() {
+  if :: f_old != 1 && openFills == 0 -> published = true :: else fi
+}
+#endif
+
 inline EndFill(t, tb) {
 #ifdef FAULT_END_ALWAYS_RAISES
   d_step { LoadBody(t, LASTBEGUN, f_last); StoreBody(t, FL(TableOf(f_last)), 1); printf("T%d EndFill: table %d flag = 1 (buffered)\n", t, TableOf(f_last)) };
@@ -301,7 +312,8 @@ inline EndFill(t, tb) {
     mem[FILLS] = (mem[FILLS] + 2) % 2;
 #endif
     printf("T%d EndFill(table %d): lock xadd g_fillsOpen -1, was %d\n", t, tb, f_old);
-    ended[tb] = true; openFills--
+    ended[tb] = true; openFills--;
+    EndsHere()
   };
   d_step { LoadBody(t, LASTBEGUN, f_last); printf("T%d EndFill: load g_pLastBegun %d\n", t, f_last) };
 #else
@@ -312,7 +324,8 @@ inline EndFill(t, tb) {
     mem[FILLS] = (mem[FILLS] + 2) % 2;
 #endif
     printf("T%d EndFill: lock xadd g_fillsOpen -1, was %d\n", t, f_old);
-    openFills--
+    openFills--;
+    EndsHere()
   };
 #endif
 #ifdef FAULT_END_ANY_COUNT
@@ -337,8 +350,11 @@ inline EndFill(t, tb) {
         d_step {
           CasBody(t, LATEST, f_exp, f_last, f_ok);
           printf("T%d EndFill: lock cmpxchg g_pVolChange -> %d: %d (found %d)\n", t, f_last, f_ok, f_exp);
-          /* The last fill open has published the table Check reads. */
+#ifdef FAULT_END_NO_RETRY
+          published = published || openFills == 0
+#else
           published = published || (f_ok && openFills == 0)
+#endif
         };
 #ifdef FAULT_END_NO_RETRY
         break
