@@ -174,9 +174,8 @@ inline CheckEnds(t, answer) {
   c_end = true
 }
 
-/* The copy: a table whose fill has ended, never a stand-in (the model's
- * tables are numbered, so a stand-in cannot be copied, only a table not
- * yet filled). */
+/* The copy: only of a table whose fill has ended (copiesFilled). No path
+ * of TableToCopy hands a stand-in on. */
 bool copiesFilled;
 inline CopyOne(t, elem, answer) {
   d_step {
