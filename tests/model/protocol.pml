@@ -282,13 +282,6 @@ inline BeginFill(t, tb) {
   fi
 }
 
-/* EndFill() by thread t, ending the fill of table tb (tb only for the
- * history): the load of g_pLastBegun, then the count's lock xadd -1;
- * unless it was 1, done; else the load of g_pVolChange, then the loop:
- * the flag raised (plain) when the value found is g_fillingChecked, and a
- * compare-and-swap from the value found to the table, again with the value
- * it found when it fails. The fill has ended at the load (its last host
- * call has returned). Locals: f_exp, f_ok, f_old, f_last. */
 /* The outermost Init returns in EndFill's last step: the fills are over
  * (published) when no fill is open then. EndsHere: the step of the count's
  * decrement, when EndFill returns there. */
@@ -300,6 +293,13 @@ inline EndsHere() {
 }
 #endif
 
+/* EndFill() by thread t, ending the fill of table tb (tb only for the
+ * history): the load of g_pLastBegun, then the count's lock xadd -1;
+ * unless it was 1, done; else the load of g_pVolChange, then the loop:
+ * the flag raised (plain) when the value found is g_fillingChecked, and a
+ * compare-and-swap from the value found to the table, again with the value
+ * it found when it fails. The fill has ended at the load (its last host
+ * call has returned). Locals: f_exp, f_ok, f_old, f_last. */
 inline EndFill(t, tb) {
 #ifdef FAULT_END_ALWAYS_RAISES
   d_step { LoadBody(t, LASTBEGUN, f_last); StoreBody(t, FL(TableOf(f_last)), 1); printf("T%d EndFill: table %d flag = 1 (buffered)\n", t, TableOf(f_last)) };
