@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Module.h"
+#include "Module.h"  // tools/hostlib: a library loaded by path, nothing of the host's
 
 // The exports and the latest table, named only as pointers.
 struct IIntArray;
