@@ -8,7 +8,6 @@
 #include "support/DebugCapture.h"
 #include "support/ExpectedCalls.h"
 #include "support/FlagReportCases.h"
-#include "support/MissingInterfaceCases.h"
 #include "support/PluginFixture.h"
 
 namespace {
@@ -226,6 +225,26 @@ TEST_F(InitTest, WithoutAnArrayDoesNothing) {
   EXPECT_EQ(1, plugin.Check(&array)) << "the first table is still the one Check reads";
   EXPECT_EQ((std::vector<int>{50}), array.values);
 }
+
+// A host whose FindInterface gives null for one or both of the interfaces Init
+// needs, and the one message Init then writes to the debug output.
+struct MissingInterfaceCase {
+  bool giveVolume;
+  bool giveRegistry;
+  const char* message;
+};
+
+constexpr MissingInterfaceCase kMissingInterfaceCases[] = {
+    {false, true,
+     "\x81\xA1"
+     "ERROR - pVolumeControl==NULL - Init FindInterface\n"},
+    {true, false,
+     "\x81\xA1"
+     "ERROR - pRegistry==NULL - Init FindInterface\n"},
+    {false, false,
+     "\x81\xA1"
+     "ERROR - pVolumeControl==NULL - Init FindInterface\n"},
+};
 
 TEST_F(InitTest, WhenTheHostLacksAnInterfaceSaysSoAndChangesNothing) {
   // The plug-in's choice: a message naming the first missing interface, and no table.

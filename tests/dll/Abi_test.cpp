@@ -49,7 +49,7 @@ TEST_F(Abi, MuteArgumentsCountOnlyTheirLowByte) {
 
 // A volume control like the host's, but its mute queries return 32 bits with
 // garbage above the byte. Same vtable shape as IVolumeControl; calls recorded.
-// [init thread] Called by the plug-in during Init; owned by the test.
+// [init-thread] Called by the plug-in during Init; owned by the test.
 class WideBoolVolumeControl {
 public:
   struct Channel {

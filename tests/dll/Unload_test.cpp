@@ -92,7 +92,7 @@ BOOL WINAPI RefusePin(DWORD flags, LPCSTR moduleName, HMODULE* phModule) {
   return FALSE;
 }
 
-TEST_F(Unload, AFailedPinStillHandsTheTableOverAndTheNextInitPins) {
+TEST_F(Unload, AFailedPinStillHandsOverTheTableAndTheNextInitPins) {
   ASSERT_FALSE(Loaded());
   HMODULE hPlugin = Load();
   ASSERT_NE(nullptr, hPlugin) << FADEWATCH_DLL;

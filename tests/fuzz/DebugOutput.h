@@ -4,7 +4,7 @@
 // other write passes through, so the fuzzer's and the sanitizers' reports
 // still reach standard error. The fuzzer links with --wrap=write, so the
 // write calls of the code linked into it come through here. One capture at a
-// time. [fuzzing thread]
+// time. One thread only: the fuzzer's.
 #include <string>
 
 class DebugOutput {

@@ -1,6 +1,7 @@
 #pragma once
-// [fuzzing thread] Ends the run on a difference between the plug-in and what
-// it should have done: libFuzzer then keeps the input that led there.
+// Ends the run on a difference between the plug-in and what
+// it should have done: libFuzzer then keeps the input that led there. One
+// thread only: the fuzzer's.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

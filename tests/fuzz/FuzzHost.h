@@ -4,7 +4,7 @@
 // compared with the model's through the hooks). Calls the
 // plug-in must never make (the placeholders, indexes outside the count) end
 // the run. Each part tells the hooks it points to (null for none) of every
-// call it takes, and may call back into the plug-in from there. [fuzzing thread]
+// call it takes, and may call back into the plug-in from there. [init-thread]
 #include <optional>
 #include <vector>
 

@@ -6,7 +6,7 @@
 // parts hold a pointer to one of these and tell it of every call they take.
 // An Init or Check that the host makes from inside one of its calls is
 // nested: its calls run the actions added while it is under way, never those
-// of the Init it interrupts, which resume once it returns. [fuzzing thread]
+// of the Init it interrupts, which resume once it returns. [init-thread]
 #include <functional>
 #include <vector>
 

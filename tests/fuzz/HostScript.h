@@ -2,7 +2,7 @@
 // What the fuzzer's host does, as both sides of the check know it: the host
 // that plays it (FuzzHost) and the model that predicts the plug-in from it
 // (LevelModel). Plain data only, written apart from the plug-in's headers.
-// [fuzzing thread]
+// One thread only: the fuzzer's.
 #include <cstdint>
 #include <optional>
 

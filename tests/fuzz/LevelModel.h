@@ -6,7 +6,7 @@
 // Check reads (the latest table, or a fill under way); and what the host's
 // arrays hold. An Init or Check the host makes from inside its calls during
 // Init is walked there, nested, its calls among the outer one's.
-// [fuzzing thread]
+// One thread only: the fuzzer's.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -16,6 +16,9 @@
 #include "HostScript.h"
 
 enum class Change { Volume, Mute, SubMute };
+// How many kinds of report there are: the input picks one of these.
+inline constexpr int kChangeKinds = 3;
+static_assert(static_cast<int>(Change::SubMute) + 1 == kChangeKinds, "the last kind ends the count");
 
 // A change report as the host sends it: arg is the level or the mute byte.
 struct ChangeReport {

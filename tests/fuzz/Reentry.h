@@ -3,7 +3,7 @@
 // a Release or a change report on one table, a Check, or (during Init) an
 // Init once more. The same plan is done on the real plug-in, through the
 // host's hooks, and on the model, at the point of the model's walk through
-// the calls. [fuzzing thread]
+// the calls. One thread only: the fuzzer's.
 #include <cstddef>
 #include <memory>
 #include <optional>

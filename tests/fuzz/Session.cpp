@@ -481,11 +481,13 @@ Reentry Session::PickReentry(HostCall during, long at, std::optional<std::size_t
 
 ChangeReport Session::PickReport(int count) {
   const int index = PickIndex(count);
-  switch (input_.ConsumeIntegralInRange(0, 2)) {
-    case 0: return {Change::Volume, index, PickLevel()};
-    case 1: return {Change::Mute, index, input_.ConsumeIntegral<ByteBool>()};
-    default: return {Change::SubMute, index, input_.ConsumeIntegral<ByteBool>()};
+  const auto kind = static_cast<Change>(input_.ConsumeIntegralInRange(0, kChangeKinds - 1));
+  switch (kind) {
+    case Change::Volume: return {Change::Volume, index, PickLevel()};
+    case Change::Mute: return {Change::Mute, index, input_.ConsumeIntegral<ByteBool>()};
+    case Change::SubMute: return {Change::SubMute, index, input_.ConsumeIntegral<ByteBool>()};
   }
+  Fail("a kind of report the fuzz host does not know: " + std::to_string(static_cast<int>(kind)));
 }
 
 // Each channel's level and its two mute bytes, as the input spells them.

@@ -3,7 +3,7 @@
 // side, driven by operations decoded from the input bytes; every answer,
 // array, table, debug message and call on the host (with what the host sees
 // at it) is compared with the model, and any difference ends the run.
-// [fuzzing thread]
+// One thread only: the fuzzer's.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>

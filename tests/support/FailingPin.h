@@ -2,7 +2,7 @@
 // Makes the plug-in's pin of its own module fail on demand, and counts the
 // pins asked for (native builds only). The test programs link with
 // --wrap=GetModuleHandleExA, so every call of the code under test passes
-// through here. [test thread]
+// through here. The test's thread only.
 
 // From now on, every pin asked for fails (true) or goes through (false).
 void FailPins(bool fail);

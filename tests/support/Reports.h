@@ -1,12 +1,20 @@
 #pragma once
 // One change report as the tests describe it: sent to a table, or applied to
 // the tests' own model of the channel.
+#include <iterator>
 #include <ostream>
 
 #include "host/IChangeVolumeCallback.h"
 #include "support/ChannelModel.h"
 
 enum class Report { Volume, Mute, SubMute };
+// How many kinds of report there are: a test that picks one picks among
+// these (ReportKind), and the names below hold one each.
+inline constexpr unsigned kReportKinds = 3;
+static_assert(static_cast<unsigned>(Report::SubMute) + 1 == kReportKinds, "the last kind ends the count");
+
+// The kind numbered n, counted round the kinds.
+constexpr Report ReportKind(unsigned n) { return static_cast<Report>(n % kReportKinds); }
 
 struct Change {
   Report report;
@@ -31,6 +39,7 @@ inline void Apply(ChannelModel& model, Change c) {
 
 // The report as the host calls it, e.g. "ChangeMute(1)".
 inline std::ostream& operator<<(std::ostream& os, Change c) {
-  static const char* const names[] = {"ChangeVolume", "ChangeMute", "ChangeSubMute"};
+  static constexpr const char* names[] = {"ChangeVolume", "ChangeMute", "ChangeSubMute"};
+  static_assert(std::size(names) == kReportKinds, "a name for each kind");
   return os << names[static_cast<int>(c.report)] << "(" << c.arg << ")";
 }

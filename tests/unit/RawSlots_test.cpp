@@ -2,7 +2,10 @@
 // hand from the host contract, place by place, and not derived from the
 // product's interfaces; the plug-in's own table is called raw, through the
 // places of the pointers it hands over. So a place or an identifier byte that
-// is wrong in the product's headers cannot be shared by this test.
+// is wrong in the product's headers cannot be shared by this test: it
+// includes none of them, nor any header that does (its own CTest case,
+// RawSlots.IncludesNoHeaderOfTheProduct, checks), and it declares what it
+// calls itself.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "hostlib/HostLibrary.h"
+#include "Module.h"  // tools/hostlib: a library loaded by path, nothing of the host's
 
 // The exports and the latest table, named only as pointers.
 struct IIntArray;
@@ -20,6 +23,14 @@ class VolChange;
 extern "C" void Init(IIntArray* array) noexcept;
 extern "C" bool Check(IIntArray* array) noexcept;
 extern VolChange* g_pVolChange;
+
+// An interface identifier as the host passes it: 16 bytes, by pointer.
+struct RawIdentifier {
+  std::uint8_t bytes[16];
+};
+// The host library's entry, and the stand-in library's routing of it.
+using RawEntryFn = void* (*)(const RawIdentifier* iid);
+using RawInstallFn = void (*)(RawEntryFn entry);
 
 // These objects are the host's interfaces by their places only, so UBSan's
 // vptr check, which compares C++ types, is told to pass over them.
@@ -167,11 +178,34 @@ public:
 
 RawHost* g_host = nullptr;
 
-void* RawEntry(const GUID* iid) {
+void* RawEntry(const RawIdentifier* iid) {
   const std::string name = Identifier(iid);
   g_log->push_back("GetInterface(" + name + ")");
   return name == "IHostInterface" ? g_host : nullptr;
 }
+
+// The stand-in host library with the host's entry (tools/hostlib), loaded
+// from its folder beside the program for the life of the object and routed to
+// entry; routed back to nothing before it is unloaded.
+class RawHostLibrary {
+public:
+  explicit RawHostLibrary(RawEntryFn entry) { Route(entry); }
+  ~RawHostLibrary() { Route(nullptr); }
+  RawHostLibrary(const RawHostLibrary&) = delete;
+  RawHostLibrary& operator=(const RawHostLibrary&) = delete;
+
+  bool loaded() const { return module_.loaded(); }
+
+private:
+  void Route(RawEntryFn entry) const {
+    if (auto install = module_.Find<RawInstallFn>("KestruneInstall")) install(entry);
+  }
+#ifdef _WIN32
+  Module module_{ProgramFolder() + "with-entry\\" + LibraryFile("Kestrune")};
+#else
+  Module module_{ProgramFolder() + "with-entry/" + LibraryFile("Kestrune")};
+#endif
+};
 
 // Place `place` (counted from 0) of an object's vtable.
 template <class Fn>
@@ -191,8 +225,9 @@ protected:
     g_pVolChange = nullptr;
     g_log = &log;
     g_host = &host;
-    library.Install(&RawEntry);
   }
+
+  void SetUp() override { ASSERT_TRUE(library.loaded()) << "Kestrune in a folder beside the test program"; }
 
   // The tables the test made are released and freed (the plug-in never frees
   // them), so that the leak checker sees only what the code under test loses.
@@ -227,7 +262,7 @@ protected:
   Log log;
   RawHost host;
   RawArray array;
-  HostLibrary library;
+  RawHostLibrary library{&RawEntry};
   std::vector<Table> tables;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // Replaces one function that a loaded module imports by name, in the
 // module's own import address table, so that a test (or hostsim) can stand
-// in for a system call the DLL makes. [the patching thread] Nothing else may
-// call through that entry meanwhile.
+// in for a system call the DLL makes. On one thread, while nothing else
+// calls through that entry.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
