@@ -5,9 +5,11 @@
 // reports and fill make locked instructions), each on a lean host
 // of its own; prints the medians and their ratios.
 //
-// Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\Fadewatch.dll]
+// Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [--only TEXT]
+//                  [PATH\Fadewatch.dll]
 // Without a path, the Fadewatch.dll beside the program. --quick: one short
-// round per case, to see that everything runs.
+// round per case, to see that everything runs. --only: only the cases whose
+// name (check_changed/256, change_mute, ...) contains TEXT.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ namespace {
 struct Options {
   int rounds = 21;
   double roundSeconds = 0.01;
+  std::string only;  // every case when empty
   std::string dll = ProgramFolder() + "Fadewatch.dll";
 };
 
@@ -78,6 +81,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--round-ms") == 0 && hasValue) {
       options.roundSeconds = std::atof(argv[++i]) / 1000;
+    } else if (std::strcmp(argv[i], "--only") == 0 && hasValue) {
+      options.only = argv[++i];
     } else if (argv[i][0] != '-') {
       options.dll = argv[i];
     } else {
@@ -92,7 +97,9 @@ bool Parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\\Fadewatch.dll]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [--only TEXT] [PATH\\Fadewatch.dll]\n");
     return 2;
   }
   const Modules modules;
@@ -109,6 +116,7 @@ int main(int argc, char** argv) {
 
   std::vector<Figure> figures;
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
+    if (CaseName(Case::kInfo, channels).find(options.only) == std::string::npos) return;
     figures.push_back(Compare<Case>(sides, channels, options));
   });
   char title[160];
