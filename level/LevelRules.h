@@ -14,14 +14,26 @@ constexpr int Negate(int v) { return static_cast<int>(0u - static_cast<unsigned>
 namespace LevelRules {
 
 constexpr int Magnitude(int v) { return v < 0 ? Negate(v) : v; }
+// Negate(Magnitude(v)), in a form that GCC builds with one jump fewer on the
+// path of a level already negative.
+constexpr int NegativeMagnitude(int v) {
+  const int n = Negate(v);
+  return n < 0 ? n : v;
+}
+// 1 for a level of zero or more, -1 (as unsigned) for a negative one.
+constexpr unsigned SignOf(int v) { return static_cast<unsigned>((v >> 31) | 1); }
 
 // Each rule gives a channel's new signed level from its stored one.
-// A new level keeps the stored mute sign; zero counts as not muted.
-constexpr int VolumeRule(int stored, int volume) { return stored < 0 ? Negate(volume) : volume; }
+// A new level keeps the stored mute sign; zero counts as not muted. As a
+// product (wrapping as Negate does), it needs one register in the report's
+// loop where a choice between volume and its negation needs three.
+constexpr int VolumeRule(int stored, int volume) {
+  return static_cast<int>(static_cast<unsigned>(volume) * SignOf(stored));
+}
 // The first mute flag sets or clears the mute sign.
-constexpr int MuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : Magnitude(stored); }
+constexpr int MuteRule(int stored, int mute) { return mute ? NegativeMagnitude(stored) : Magnitude(stored); }
 // The second can set the mute sign but never clears it.
-constexpr int SubMuteRule(int stored, int mute) { return mute ? Negate(Magnitude(stored)) : stored; }
+constexpr int SubMuteRule(int stored, int mute) { return mute ? NegativeMagnitude(stored) : stored; }
 
 using Rule = int (*)(int stored, int arg);
 
