@@ -1,8 +1,9 @@
 // The plug-in DLL itself against its baselines, on Windows or under Wine.
 // Loads Fadewatch.dll, the baseline module and the host library; times every
 // case in rounds that rotate which of its sides goes first (the plug-in, the
-// plain baseline, and for the cases held to it the locked baseline, whose
-// reports and fill make locked instructions), each on a lean host
+// plain baseline, for the cases held to it the locked baseline, whose
+// reports and fill make locked instructions, and for the report cases the
+// flagged one, whose reports then store a flag), each on a lean host
 // of its own; prints the medians and their ratios.
 //
 // Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [--only TEXT]
@@ -39,8 +40,9 @@ double Median(std::vector<double> values) {
 // The sides of one comparison: the plug-in first, then the baselines.
 struct Sides {
   Side plugin;
-  Side plain;   // every store plain, the reports' and the fill's
-  Side locked;  // one locked instruction per report, per fill's store and per mark
+  Side plain;    // every store plain, the reports' and the fill's
+  Side locked;   // one locked instruction per report, per fill's store and per mark
+  Side flagged;  // as locked, and each report then stores a flag
 };
 
 template <class Case>
@@ -49,9 +51,12 @@ Figure Compare(const Sides& sides, int channels, const Options& options) {
   const Muting muting = Case::kInfo.muting;
   Session plugin(sides.plugin, channels, muting, Case::kInfo.needsTable);
   Session plain(sides.plain, channels, muting, Case::kInfo.needsTable);
+  const bool flagged = Case::kInfo.flagged != nullptr;
   Session swapping(sides.locked, channels, muting, locked && Case::kInfo.needsTable);
+  Session flagging(sides.flagged, channels, muting, flagged && Case::kInfo.needsTable);
   std::vector<Session*> sessions{&plugin, &plain};
   if (locked) sessions.push_back(&swapping);
+  if (flagged) sessions.push_back(&flagging);
   const long iterations = IterationsFor<Case>(plugin, options.roundSeconds);
   std::vector<std::vector<double>> nanos(sessions.size());
   for (int round = 0; round < options.rounds; ++round) {
@@ -64,10 +69,8 @@ Figure Compare(const Sides& sides, int channels, const Options& options) {
   const double plainNs = Median(nanos[1]);
   Figure figure{CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, locked ? Median(nanos[2]) : plainNs,
                 Median(nanos[0]), Case::kInfo.target};
-  if (locked) {
-    figure.recordBaseline = Case::kInfo.plain;
-    figure.recordNs = plainNs;
-  }
+  if (locked) figure.records.push_back({Case::kInfo.plain, plainNs});
+  if (flagged) figure.records.push_back({Case::kInfo.flagged, Median(nanos.back())});
   return figure;
 }
 
@@ -112,7 +115,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_dll: cannot load %s\n", missing.c_str());
     return 1;
   }
-  const Sides sides{plugin, modules.baseline(), modules.baseline(true)};
+  const Sides sides{plugin, modules.baseline(), modules.baseline(Modules::Kind::Locked),
+                    modules.baseline(Modules::Kind::Flagged)};
 
   std::vector<Figure> figures;
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
