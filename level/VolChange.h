@@ -56,7 +56,9 @@ inline void VolChange::StoreLevel(int index, int level) {
 }
 
 inline void VolChange::MarkMuted(int index) {
+  using LevelRules::Apply;
+  using LevelRules::SubMuteRule;
   if (static_cast<unsigned>(index) < static_cast<unsigned>(nCount)) [[likely]] {
-    LevelRules::Apply(pVolume[index], LevelRules::SubMuteRule, 1);
+    Apply(pVolume[index], SubMuteRule, 1);
   }
 }
