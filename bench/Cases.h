@@ -21,6 +21,11 @@ struct CaseInfo {
   // one, does; its ratio is printed beside, for the record. Null for the
   // other cases.
   const char* plain = nullptr;
+  // For a report case: what the baseline whose reports make the same locked
+  // compare-and-swap and then store a flag does, as every report must raise
+  // the table's flag after its level; printed for the record, to tell what
+  // the flag costs from what the rest of a report does. Null for the others.
+  const char* flagged = nullptr;
   Muting muting = Muting::None;  // the host's channels, as every side's Init finds them
 };
 
@@ -107,6 +112,7 @@ struct ReportCase {
       .sized = false,
       .needsTable = true,
       .plain = "virtual call storing one int",
+      .flagged = "virtual call doing one locked compare-and-swap of an int, then storing a flag byte",
       .muting = kSpec.muting,
   };
   static void Run(const Side&, LeanHost& host, unsigned i) {

@@ -6,8 +6,8 @@ Modules::Modules() : baseline_(ProgramFolder() + LibraryFile("Baseline")) { host
 
 std::string Modules::missing() const {
   if (!host_.loaded()) return "the host library " + LibraryFile("Kestrune");
-  for (const bool locked : {false, true}) {
-    const Side side = baseline(locked);
+  for (const Kind kind : {Kind::Plain, Kind::Locked, Kind::Flagged}) {
+    const Side side = baseline(kind);
     if (side.init == nullptr || side.idle == nullptr || side.changed == nullptr) {
       return "the baseline module " + LibraryFile("Baseline");
     }
@@ -15,10 +15,11 @@ std::string Modules::missing() const {
   return {};
 }
 
-Side Modules::baseline(bool locked) const {
+Side Modules::baseline(Kind kind) const {
   using InitFn = decltype(Side::init);
   using CheckFn = decltype(Side::idle);
-  return {baseline_.Find<InitFn>(locked ? "BaselineInitLocked" : "BaselineInit"),
+  const std::string suffix = kind == Kind::Locked ? "Locked" : kind == Kind::Flagged ? "Flagged" : "";
+  return {baseline_.Find<InitFn>(("BaselineInit" + suffix).c_str()),
           baseline_.Find<CheckFn>("BaselineGlobalByte"),
-          baseline_.Find<CheckFn>(locked ? "BaselineCopyLocked" : "BaselineCopy")};
+          baseline_.Find<CheckFn>(("BaselineCopy" + suffix).c_str())};
 }

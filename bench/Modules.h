@@ -16,11 +16,15 @@ public:
 
   // What could not be loaded or found, or empty when all is there.
   std::string missing() const;
-  // The baseline's exports; null where missing. Its table's reports each
-  // store one int and its fill stores plainly, or, with locked, its reports
-  // each make one locked compare-and-swap and its fill one locked
-  // instruction per store and per mark.
-  Side baseline(bool locked = false) const;
+  // Which of the baseline's tables a side makes.
+  enum class Kind {
+    Plain,    // reports each store one int; the fill stores plainly
+    Locked,   // reports each make one locked compare-and-swap; the fill one
+              // locked instruction per store and per mark
+    Flagged,  // as Locked, and each report then stores a flag
+  };
+  // The baseline's exports for that kind of table; null where missing.
+  Side baseline(Kind kind = Kind::Plain) const;
 
 private:
   HostLibrary host_;  // routes its entry back to nothing when it goes

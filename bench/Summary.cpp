@@ -10,9 +10,9 @@ void PrintSummary(const std::string& title, const std::vector<Figure>& figures) 
     const double ratio = f.pluginNs / f.baselineNs;
     std::printf("| %s | %s | %.2f | %.2f | %.3f | %.2f | %s |\n", f.label.c_str(), f.baseline.c_str(),
                 f.baselineNs, f.pluginNs, ratio, f.target, ratio <= f.target ? "yes" : "no");
-    if (!f.recordBaseline.empty()) {
+    for (const Figure::Record& r : f.records) {
       std::printf("| %s | %s (for the record) | %.2f | %.2f | %.3f | | |\n", f.label.c_str(),
-                  f.recordBaseline.c_str(), f.recordNs, f.pluginNs, f.pluginNs / f.recordNs);
+                  r.baseline.c_str(), r.ns, f.pluginNs, f.pluginNs / r.ns);
     }
   }
   std::fflush(stdout);

@@ -10,10 +10,13 @@ struct Figure {
   double baselineNs;     // per iteration
   double pluginNs;       // per iteration
   double target;         // the highest ratio that meets it
-  // A second baseline timed in the same run, printed for the record in a row
-  // of its own without a target; none when recordBaseline is empty.
-  std::string recordBaseline = {};
-  double recordNs = 0;
+  // Further baselines timed in the same run, each printed for the record in
+  // a row of its own without a target.
+  struct Record {
+    std::string baseline;
+    double ns;
+  };
+  std::vector<Record> records = {};
 };
 
 // Prints title, then the table, on standard output.

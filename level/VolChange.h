@@ -1,7 +1,10 @@
 #pragma once
+#include <atomic>
+
 #include "host/IChangeVolumeCallback.h"
 #include "host/IInterface.h"
 #include "host/Threads.h"
+#include "level/LevelRules.h"
 
 // The level table: the plug-in's copy of the host's per-channel levels, each
 // channel's mute state folded into the sign (negative while muted and above
@@ -30,7 +33,8 @@ public:
   // locked exchange, so it is in memory before the host is asked the mute
   // questions. MarkMuted then makes it negative in magnitude, in one step
   // that no concurrent report can undo or be undone by. Neither raises the
-  // flag.
+  // flag. Both inline (below), so that the fill makes them in its own loop,
+  // not through two calls per channel.
   void StoreLevel(int index, int level);
   void MarkMuted(int index);
 
@@ -42,6 +46,19 @@ private:
   void Report(int index, int (*pRule)(int stored, int arg), int arg);
 };
 
-// Two's-complement negation that wraps at INT_MIN, as the host's own
-// arithmetic does, instead of overflowing.
-constexpr int Negate(int v) { return static_cast<int>(0u - static_cast<unsigned>(v)); }
+inline void VolChange::StoreLevel(int index, int level) {
+  if (static_cast<unsigned>(index) < static_cast<unsigned>(nCount)) [[likely]] {
+    // An exchange, not a plain store: a locked instruction, so the level is in
+    // memory before the fill asks the host the channel's mute questions, and
+    // a report made meanwhile on another thread reads it.
+    std::atomic_ref<int>(pVolume[index]).exchange(level, std::memory_order_acq_rel);
+  }
+}
+
+inline void VolChange::MarkMuted(int index) {
+  using LevelRules::Apply;
+  using LevelRules::SubMuteRule;
+  if (static_cast<unsigned>(index) < static_cast<unsigned>(nCount)) [[likely]] {
+    Apply(pVolume[index], SubMuteRule, 1);
+  }
+}

@@ -70,6 +70,31 @@ struct SwappingTable final : BareTable {
   }
 };
 
+// Each report makes the same locked compare-and-swap and then raises a flag
+// with a plain store, as every report must (a change raises the table's flag,
+// after its level): what a report costs at least, flag included. Filled and
+// marked as SwappingTable is.
+struct FlaggingTable final : BareTable {
+  void ChangeVolume(int index, int volume) override { SwapAndFlag(index, volume); }
+  void ChangeMute(int index, ByteBool mute) override { SwapAndFlag(index, mute); }
+  void ChangeSubMute(int index, ByteBool mute) override { SwapAndFlag(index, mute); }
+  void Fill(int index, int value) {
+    std::atomic_ref<int>(levels[index]).exchange(value, std::memory_order_relaxed);
+  }
+  void Mark(int index) {
+    std::atomic_ref<int> level(levels[index]);
+    int seen = level.load(std::memory_order_relaxed);
+    level.compare_exchange_strong(seen, -seen, std::memory_order_relaxed);
+  }
+  void SwapAndFlag(int index, int value) {
+    std::atomic_ref<int> level(levels[index]);
+    int seen = level.load(std::memory_order_relaxed);
+    level.compare_exchange_strong(seen, value, std::memory_order_relaxed);
+    std::atomic_ref<bool>(flag).store(true, std::memory_order_release);
+  }
+  bool flag = false;
+};
+
 // The latest table of each kind made, which the copy of that kind reads.
 template <class Table>
 constinit Table* g_latest = nullptr;
@@ -129,6 +154,11 @@ BASELINE_EXPORT void BaselineInit(IIntArray* array) { InitWith<StoringTable>(arr
 // muted channel.
 BASELINE_EXPORT void BaselineInitLocked(IIntArray* array) { InitWith<SwappingTable>(array); }
 
-// Check's copy at the least, after reports of either kind.
+// The same, with a table whose reports each make one locked compare-and-swap
+// and then store a flag.
+BASELINE_EXPORT void BaselineInitFlagged(IIntArray* array) { InitWith<FlaggingTable>(array); }
+
+// Check's copy at the least, after reports of each kind.
 BASELINE_EXPORT bool BaselineCopy(IIntArray* array) { return CopyFrom<StoringTable>(array); }
 BASELINE_EXPORT bool BaselineCopyLocked(IIntArray* array) { return CopyFrom<SwappingTable>(array); }
+BASELINE_EXPORT bool BaselineCopyFlagged(IIntArray* array) { return CopyFrom<FlaggingTable>(array); }

@@ -1,8 +1,8 @@
 // The plug-in's code against its baselines, natively, with Google Benchmark.
 // Every case runs as <case>/baseline and <case>/plugin, a case held to the
 // locked baseline (reports and fill with locked instructions) also as
-// <case>/locked,
-// each on a lean host of its own; after the run comes a summary of the
+// <case>/locked, a report case also as <case>/flagged (the locked report,
+// then a flag stored), each on a lean host of its own; after the run comes a summary of the
 // ratios of their CPU times per iteration (the medians, with
 // --benchmark_repetitions).
 #include <benchmark/benchmark.h>
@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   }
   const Side plugin{&Init, &Check, &Check};
   const Side baseline = modules.baseline();
-  const Side locked = modules.baseline(true);
+  const Side locked = modules.baseline(Modules::Kind::Locked);
+  const Side flagged = modules.baseline(Modules::Kind::Flagged);
 
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
     const std::string name = CaseName(Case::kInfo, channels);
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kNanosecond);
     if (Case::kInfo.plain != nullptr) {
       benchmark::RegisterBenchmark((name + "/locked").c_str(), &Measure<Case>, &locked, channels)
+          ->Unit(benchmark::kNanosecond);
+    }
+    if (Case::kInfo.flagged != nullptr) {
+      benchmark::RegisterBenchmark((name + "/flagged").c_str(), &Measure<Case>, &flagged, channels)
           ->Unit(benchmark::kNanosecond);
     }
     benchmark::RegisterBenchmark((name + "/plugin").c_str(), &Measure<Case>, &plugin, channels)
@@ -90,9 +95,10 @@ int main(int argc, char** argv) {
     if (plain == reporter.nanos.end() || base == reporter.nanos.end() || ours == reporter.nanos.end()) return;
     Figure figure{CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, base->second, ours->second,
                   Case::kInfo.target};
-    if (Case::kInfo.plain != nullptr) {
-      figure.recordBaseline = Case::kInfo.plain;
-      figure.recordNs = plain->second;
+    if (Case::kInfo.plain != nullptr) figure.records.push_back({Case::kInfo.plain, plain->second});
+    if (const auto flag = reporter.nanos.find(name + "/flagged");
+        Case::kInfo.flagged != nullptr && flag != reporter.nanos.end()) {
+      figure.records.push_back({Case::kInfo.flagged, flag->second});
     }
     figures.push_back(figure);
   });

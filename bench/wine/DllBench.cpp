@@ -1,13 +1,16 @@
 // The plug-in DLL itself against its baselines, on Windows or under Wine.
 // Loads Fadewatch.dll, the baseline module and the host library; times every
 // case in rounds that rotate which of its sides goes first (the plug-in, the
-// plain baseline, and for the cases held to it the locked baseline, whose
-// reports and fill make locked instructions), each on a lean host
+// plain baseline, for the cases held to it the locked baseline, whose
+// reports and fill make locked instructions, and for the report cases the
+// flagged one, whose reports then store a flag), each on a lean host
 // of its own; prints the medians and their ratios.
 //
-// Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\Fadewatch.dll]
+// Usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [--only TEXT]
+//                  [PATH\Fadewatch.dll]
 // Without a path, the Fadewatch.dll beside the program. --quick: one short
-// round per case, to see that everything runs.
+// round per case, to see that everything runs. --only: only the cases whose
+// name (check_changed/256, change_mute, ...) contains TEXT.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@ namespace {
 struct Options {
   int rounds = 21;
   double roundSeconds = 0.01;
+  std::string only;  // every case when empty
   std::string dll = ProgramFolder() + "Fadewatch.dll";
 };
 
@@ -36,8 +40,9 @@ double Median(std::vector<double> values) {
 // The sides of one comparison: the plug-in first, then the baselines.
 struct Sides {
   Side plugin;
-  Side plain;   // every store plain, the reports' and the fill's
-  Side locked;  // one locked instruction per report, per fill's store and per mark
+  Side plain;    // every store plain, the reports' and the fill's
+  Side locked;   // one locked instruction per report, per fill's store and per mark
+  Side flagged;  // as locked, and each report then stores a flag
 };
 
 template <class Case>
@@ -46,9 +51,12 @@ Figure Compare(const Sides& sides, int channels, const Options& options) {
   const Muting muting = Case::kInfo.muting;
   Session plugin(sides.plugin, channels, muting, Case::kInfo.needsTable);
   Session plain(sides.plain, channels, muting, Case::kInfo.needsTable);
+  const bool flagged = Case::kInfo.flagged != nullptr;
   Session swapping(sides.locked, channels, muting, locked && Case::kInfo.needsTable);
+  Session flagging(sides.flagged, channels, muting, flagged && Case::kInfo.needsTable);
   std::vector<Session*> sessions{&plugin, &plain};
   if (locked) sessions.push_back(&swapping);
+  if (flagged) sessions.push_back(&flagging);
   const long iterations = IterationsFor<Case>(plugin, options.roundSeconds);
   std::vector<std::vector<double>> nanos(sessions.size());
   for (int round = 0; round < options.rounds; ++round) {
@@ -61,10 +69,8 @@ Figure Compare(const Sides& sides, int channels, const Options& options) {
   const double plainNs = Median(nanos[1]);
   Figure figure{CaseLabel(Case::kInfo, channels), Case::kInfo.baseline, locked ? Median(nanos[2]) : plainNs,
                 Median(nanos[0]), Case::kInfo.target};
-  if (locked) {
-    figure.recordBaseline = Case::kInfo.plain;
-    figure.recordNs = plainNs;
-  }
+  if (locked) figure.records.push_back({Case::kInfo.plain, plainNs});
+  if (flagged) figure.records.push_back({Case::kInfo.flagged, Median(nanos.back())});
   return figure;
 }
 
@@ -78,6 +84,8 @@ bool Parse(int argc, char** argv, Options& options) {
       options.rounds = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--round-ms") == 0 && hasValue) {
       options.roundSeconds = std::atof(argv[++i]) / 1000;
+    } else if (std::strcmp(argv[i], "--only") == 0 && hasValue) {
+      options.only = argv[++i];
     } else if (argv[i][0] != '-') {
       options.dll = argv[i];
     } else {
@@ -92,7 +100,9 @@ bool Parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [PATH\\Fadewatch.dll]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_dll [--quick] [--rounds N] [--round-ms MS] [--only TEXT] [PATH\\Fadewatch.dll]\n");
     return 2;
   }
   const Modules modules;
@@ -105,10 +115,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_dll: cannot load %s\n", missing.c_str());
     return 1;
   }
-  const Sides sides{plugin, modules.baseline(), modules.baseline(true)};
+  const Sides sides{plugin, modules.baseline(), modules.baseline(Modules::Kind::Locked),
+                    modules.baseline(Modules::Kind::Flagged)};
 
   std::vector<Figure> figures;
   ForEachCase([&]<class Case>(std::type_identity<Case>, int channels) {
+    if (CaseName(Case::kInfo, channels).find(options.only) == std::string::npos) return;
     figures.push_back(Compare<Case>(sides, channels, options));
   });
   char title[160];
