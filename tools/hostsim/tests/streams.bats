@@ -57,6 +57,30 @@ load helpers
   printed "channels 1" "init               -> [1]" "level 0 5" "check              -> true  [5]"
 }
 
+# Beside another hostsim that reads a terminal of its own (one the case
+# starts, playing a user's), type-lines still waits for its own run's.
+@test "input_terminal_line_by_line_beside_another" {
+  scenario my.txt "channels 1" "init" "level 0 5" "check"
+  mkfifo other-in
+  script -qefc "$(printf '%q ' "$WINERUN" "$HOSTSIM" --dll "$DLL" -)" /dev/null <other-in >other-out 2>&1 3>&- &
+  local other=$! pid tenths ready=false
+  exec 4>other-in
+  for ((tenths = 0; tenths < 200 && !ready; tenths++)); do
+    for pid in $("$TESTS/processes-below" "$other" hostsim.exe); do
+      stty -F "$(readlink "/proc/$pid/fd/0")" -a 2>/dev/null | grep -q -- -icanon && ready=true
+    done
+    $ready || sleep 0.1
+  done
+  play "$TESTS/type-lines" terminal my.txt "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  printf '\004' >&4
+  exec 4>&-
+  wait "$other"
+  $ready
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 1" "init               -> [1]" "level 0 5" "check              -> true  [5]"
+}
+
 @test "input_pipe_stops_at_bad_line" {
   scenario my.txt "channels 10" "init" "volume 0 5"
   play --merged hostsim --dll "$DLL" - < <(cat my.txt)
