@@ -54,7 +54,12 @@ std::wstring LoaderName(const std::wstring& path, std::string& fault) {
 // existed when the program started), unless the user set one for the name;
 // the value goes again with the object, once the DLL has loaded. Without
 // that key at the program's start Wine's own DLL loads, and MappedFrom
-// below tells.
+// below tells. The value is the prefix's, shared by every run in it: from
+// before it looks for the value to after it took it away again, the object
+// holds a mutex that every hostsim of the prefix takes (Wine's server, whose
+// names are the prefix's, keeps it), so runs at once each find only a value
+// the user set, and none takes away a value another still loads with. (A run
+// ended in between leaves its value, which later runs take for the user's.)
 class NativeLoad {
 public:
   explicit NativeLoad(const std::wstring& path) {
@@ -70,6 +75,8 @@ public:
       return;
     }
     name_ = file;
+    mutex_ = CreateMutexW(nullptr, FALSE, L"Local\\hostsim-dll-overrides");
+    if (mutex_ != nullptr) WaitForSingleObject(mutex_, INFINITE);
     if (name_.size() > 4 && _wcsicmp(name_.c_str() + name_.size() - 4, L".dll") == 0)
       name_.resize(name_.size() - 4);
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
@@ -85,16 +92,22 @@ public:
     }
   }
   ~NativeLoad() {
-    if (key_ == nullptr) return;
-    if (!name_.empty()) RegDeleteValueW(key_, name_.c_str());
-    RegCloseKey(key_);
+    if (key_ != nullptr) {
+      if (!name_.empty()) RegDeleteValueW(key_, name_.c_str());
+      RegCloseKey(key_);
+    }
+    if (mutex_ != nullptr) {
+      ReleaseMutex(mutex_);
+      CloseHandle(mutex_);
+    }
   }
   NativeLoad(const NativeLoad&) = delete;
   NativeLoad& operator=(const NativeLoad&) = delete;
 
 private:
   HKEY key_ = nullptr;
-  std::wstring name_;  // the value set, or empty
+  std::wstring name_;       // the value set, or empty
+  HANDLE mutex_ = nullptr;  // held while it lives, for a DLL named like one of Wine's
 };
 
 // Whether the module in memory was mapped from the file: their headers name

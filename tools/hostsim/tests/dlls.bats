@@ -202,6 +202,26 @@ load helpers
   printed "channels 10" "init               -> [10]"
 }
 
+# Ten runs at once, each in a folder of its own: every one loads its file.
+@test "dll_named_like_wines_winmm_ten_at_once" {
+  scenario my.txt "channels 10" "init"
+  local n pids=()
+  for n in $(seq 10); do
+    mkdir "run$n" && cp "$DLL" "run$n/winmm.dll"
+    "$WINERUN" "$HOSTSIM" --dll "run$n/winmm.dll" my.txt >"run$n/out" 2>"run$n/err" &
+    pids[n]=$!
+  done
+  local failed=0
+  for n in $(seq 10); do
+    wait "${pids[n]}" && status=0 || status=$?
+    if ((status != 0)) || [[ -s run$n/err || $(<"run$n/out") != $'channels 10\ninit               -> [10]' ]]; then
+      echo "run $n: status $status, standard output: $(<"run$n/out"), standard error: $(<"run$n/err")"
+      failed=$((failed + 1))
+    fi
+  done
+  ((failed == 0))
+}
+
 @test "dll_named_like_wines_version" {
   scenario my.txt "channels 10" "init"
   cp "$DLL" version.dll

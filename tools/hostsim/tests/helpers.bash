@@ -1,7 +1,7 @@
 # What hostsim's cases share. CTest sets, for each run:
-#   WINERUN   the build's wine-run       HOSTSIM  hostsim.exe
+#   WINERUN   the test run's wine-run    HOSTSIM  hostsim.exe
 #   DLL       the plug-in DLL under test PLUGINS  the test plug-ins' folder
-#   PREFIX    the build's Wine prefix    SOURCE   the top of the source tree
+#   PREFIX    the test run's Wine prefix SOURCE   the top of the source tree
 #   NO_ENTRY  the host library without its entry (a DLL without Init and Check)
 #   ELF       a Linux program
 # (Not WINE_RUN: wine-run sets that for the program it runs.) Each case runs

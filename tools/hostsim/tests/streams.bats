@@ -57,6 +57,34 @@ load helpers
   printed "channels 1" "init               -> [1]" "level 0 5" "check              -> true  [5]"
 }
 
+# Beside another hostsim that reads a terminal of its own (one the case
+# starts, playing a user's, in a prefix of the case's own, as a user's runs
+# are in the build's), type-lines still waits for its own run's.
+@test "input_terminal_line_by_line_beside_another" {
+  scenario my.txt "channels 1" "init" "level 0 5" "check"
+  mkdir user && cp "$(dirname "$WINERUN")"/{wine-run,wine-prefix} user/
+  mkfifo other-in
+  script -qefc "$(printf '%q ' user/wine-run "$HOSTSIM" --dll "$DLL" -)" /dev/null <other-in >other-out 2>&1 3>&- &
+  local other=$! pid ready=false
+  exec 4>other-in
+  # Its first run makes the prefix: up to two minutes.
+  while ! $ready && ((SECONDS < 120)); do
+    for pid in $("$TESTS/processes-below" "$other" hostsim.exe); do
+      stty -F "$(readlink "/proc/$pid/fd/0")" -a 2>/dev/null | grep -q -- -icanon && ready=true
+    done
+    $ready || sleep 0.1
+  done
+  play "$TESTS/type-lines" terminal my.txt "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  printf '\004' >&4
+  exec 4>&-
+  wait "$other"
+  user/wine-prefix stop
+  $ready
+  [ "$status" -eq 0 ]
+  [ -z "$stderr" ]
+  printed "channels 1" "init               -> [1]" "level 0 5" "check              -> true  [5]"
+}
+
 @test "input_pipe_stops_at_bad_line" {
   scenario my.txt "channels 10" "init" "volume 0 5"
   play --merged hostsim --dll "$DLL" - < <(cat my.txt)
