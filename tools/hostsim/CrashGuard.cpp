@@ -7,6 +7,7 @@
 
 #include "Output.h"
 #include "Printable.h"
+#include "RunStatus.h"
 #include "Text.h"
 
 namespace {
@@ -104,6 +105,7 @@ std::string Step(bool steady, bool fault) {
 
 [[noreturn]] void EndWith(int status, const std::string& text) {
   WriteError(text);
+  TellExit(status);
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   ExitProcess(static_cast<UINT>(status));
 }

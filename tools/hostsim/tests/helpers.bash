@@ -9,6 +9,8 @@
 bats_require_minimum_version 1.5.0
 
 TESTS=$BATS_TEST_DIRNAME
+# What an unknown command's message ends in.
+COMMANDS="; the commands are channels, init, level, mute, submute, check, addref and release, in lower case"
 
 setup() {
   cd "$BATS_TEST_TMPDIR" || return 1
@@ -108,6 +110,12 @@ printed() {
     diff -u <(echo "$wanted") <(echo "$output") | sed 1,2d
     return 1
   fi
+}
+
+# found_dll PATH: hostsim's line on the plug-in DLL it loaded without --dll,
+# PATH a Unix path.
+found_dll() {
+  echo "hostsim: loaded the plug-in DLL $(windows_path "$1"), found from hostsim.exe's folder (--dll PATH loads another)"
 }
 
 # usage_follows: standard error holds the usage text after its first line.

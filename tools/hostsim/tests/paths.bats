@@ -74,6 +74,6 @@ plays_from() {
   scenario café.txt "café"
   play hostsim --dll "$DLL" "$PWD/café.txt"
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: $PWD/caf\\xC3\\xA9.txt: line 1: unknown command 'caf\\xC3\\xA9'" ]
+  [ "$stderr" = "hostsim: $PWD/caf\\xC3\\xA9.txt: line 1: unknown command 'caf\\xC3\\xA9'$COMMANDS" ]
   [ -z "$output" ]
 }

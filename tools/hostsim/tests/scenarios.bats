@@ -7,7 +7,7 @@ load helpers
   scenario my.txt "channels 10" "" "volume 0 5" "check"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 3: unknown command 'volume'" ]
+  [ "$stderr" = "hostsim: my.txt: line 3: unknown command 'volume'$COMMANDS" ]
   [ -z "$output" ]
 }
 
@@ -153,7 +153,7 @@ load helpers
   scenario my.txt "channels 10" "\xEF\xBB\xBFinit"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 2: unknown command '\xEF\xBB\xBFinit'" ]
+  [ "$stderr" = "hostsim: my.txt: line 2: unknown command '\xEF\xBB\xBFinit'$COMMANDS" ]
   [ -z "$output" ]
 }
 
@@ -186,7 +186,7 @@ load helpers
   scenario my.txt "vol\xC3\xBCme 0 5"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'vol\xC3\xBCme'" ]
+  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'vol\xC3\xBCme'$COMMANDS" ]
   [ -z "$output" ]
 }
 
@@ -194,7 +194,7 @@ load helpers
   scenario my.txt "$(printf 'a%.0s' {1..100})"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'" ]
+  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'$COMMANDS" ]
   [ -z "$output" ]
 }
 

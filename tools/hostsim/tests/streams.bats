@@ -63,7 +63,7 @@ load helpers
   [ "$status" -eq 2 ]
   printed "channels 10" \
     "init               -> [10]" \
-    "hostsim: standard input: line 3: unknown command 'volume'"
+    "hostsim: standard input: line 3: unknown command 'volume'$COMMANDS"
 }
 
 @test "input_empty_pipe" {
