@@ -16,6 +16,58 @@ setup() {
   cd "$BATS_TEST_TMPDIR" || return 1
 }
 
+# A case that made a Wine prefix of its own (own_build) waits until its
+# server has ended.
+teardown() {
+  if [[ -d $BATS_TEST_TMPDIR/own/wineprefix ]]; then
+    WINEPREFIX=$BATS_TEST_TMPDIR/own/wineprefix timeout 30 wineserver -w
+  fi
+}
+
+# own_build: a build folder of the case's own, in own/: the build's two Wine
+# scripts and a copy of its Wine prefix, whose server only the case starts
+# and ends (no Wine server is up for it at first). The prefix's files are
+# hard links, but for the registry files, which Wine writes.
+own_build() {
+  local own=$BATS_TEST_TMPDIR/own scripts reg
+  scripts=$(dirname "$WINERUN")
+  mkdir -p "$own"
+  cp "$scripts/wine-run" "$scripts/wine-prefix" "$own/"
+  cp -al "$PREFIX" "$own/wineprefix"
+  for reg in "$own"/wineprefix/*.reg; do cp --remove-destination "$PREFIX/${reg##*/}" "$reg"; done
+}
+
+# wine_processes FOLDER: the processes of the Wine prefix FOLDER/wineprefix,
+# "PID NAME" lines (see wine-prefix).
+wine_processes() {
+  bash -c 'source "$1/wine-prefix" && wine_prefix_processes; true' _ "$1"
+}
+
+# lines_in FILE N: waits up to twenty seconds until FILE holds N lines.
+lines_in() {
+  local tenths
+  for ((tenths = 0; tenths < 200; tenths++)); do
+    (($(wc -l <"$1") >= $2)) && return 0
+    sleep 0.1
+  done
+  echo "$1 holds fewer than $2 lines after twenty seconds"
+  return 1
+}
+
+# holding PID...: those of the processes that hold a FIFO of wine-run's or one
+# of the case's own output files open, "PID NAME FILE" lines.
+holding() {
+  local pid fd target
+  for pid in "$@"; do
+    for fd in /proc/"$pid"/fd/*; do
+      target=$(readlink "$fd") || continue
+      if [[ $target == */wine-run.*/* || $target == "$BATS_TEST_TMPDIR"/.std* ]]; then
+        echo "$pid $(cat "/proc/$pid/comm" 2>/dev/null) $target"
+      fi
+    done
+  done
+}
+
 # hostsim ARG...: hostsim.exe through wine-run, as a user runs it.
 hostsim() {
   "$WINERUN" "$HOSTSIM" "$@"

@@ -27,6 +27,30 @@ load helpers
   [ -z "$output" ]
 }
 
+# Too many values: what the command takes.
+@test "too_many_values" {
+  for command in "level 0 5 6" "mute 0 on off" "submute 0 on 1"; do
+    scenario my.txt "channels 10" "$command"
+    play hostsim --dll "$DLL" my.txt
+    [ "$status" -eq 2 ]
+    name=${command%% *}
+    case $name in
+    level) [ "$stderr" = "hostsim: my.txt: line 2: level takes a channel and a level, not 3 values: level I V" ] ;;
+    *) [ "$stderr" = "hostsim: my.txt: line 2: $name takes a channel and on or off, not 3 values: $name I on|off" ] ;;
+    esac
+    [ -z "$output" ]
+  done
+}
+
+# A command in capitals is unknown; the message lists the commands.
+@test "unknown_command_in_capitals" {
+  scenario my.txt "channels 10" "CHECK"
+  play hostsim --dll "$DLL" my.txt
+  [ "$status" -eq 2 ]
+  [ "$stderr" = "hostsim: my.txt: line 2: unknown command 'CHECK'; the commands are channels, init, level, mute, submute, check, addref and release, in lower case" ]
+  [ -z "$output" ]
+}
+
 @test "channel_not_a_number" {
   scenario my.txt "level x 5"
   play hostsim --dll "$DLL" my.txt
