@@ -3,12 +3,14 @@
 # line is played (status 1), with what is wrong with it.
 load helpers
 
-# The DLL given in the scenario's place: a hint of --dll.
+# The DLL given in the scenario's place (or a program): a hint of --dll.
 @test "dll_as_scenario" {
-  play hostsim "$DLL"
-  [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: $DLL: is a Windows DLL or program, not a scenario; name a plug-in DLL with --dll PATH" ]
-  [ -z "$output" ]
+  for file in "$DLL" "$HOSTSIM"; do
+    play hostsim "$file"
+    [ "$status" -eq 2 ]
+    [ "$stderr" = "hostsim: $file: is a Windows DLL or program, not a scenario; name a plug-in DLL with --dll PATH" ]
+    [ -z "$output" ]
+  done
 }
 
 @test "dll_missing" {

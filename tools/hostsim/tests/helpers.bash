@@ -27,14 +27,21 @@ teardown() {
 # own_build: a build folder of the case's own, in own/: the build's two Wine
 # scripts and a copy of its Wine prefix, whose server only the case starts
 # and ends (no Wine server is up for it at first). The prefix's files are
-# hard links, but for the registry files, which Wine writes.
+# hard links, but for the registry files, which Wine writes: copied whole
+# (the build's server writes each to a file of its own and renames it, so a
+# copy never holds half of one), and its temporary files left out.
 own_build() {
-  local own=$BATS_TEST_TMPDIR/own scripts reg
+  local own=$BATS_TEST_TMPDIR/own scripts entry
   scripts=$(dirname "$WINERUN")
-  mkdir -p "$own"
+  mkdir -p "$own/wineprefix"
   cp "$scripts/wine-run" "$scripts/wine-prefix" "$own/"
-  cp -al "$PREFIX" "$own/wineprefix"
-  for reg in "$own"/wineprefix/*.reg; do cp --remove-destination "$PREFIX/${reg##*/}" "$reg"; done
+  for entry in "$PREFIX"/* "$PREFIX"/.[!.]*; do
+    case ${entry##*/} in
+    *.reg | *.tmp) ;;
+    *) cp -al "$entry" "$own/wineprefix/" ;;
+    esac
+  done
+  cp "$PREFIX"/system.reg "$PREFIX"/user.reg "$PREFIX"/userdef.reg "$own/wineprefix/"
 }
 
 # wine_processes FOLDER: the processes of the Wine prefix FOLDER/wineprefix,

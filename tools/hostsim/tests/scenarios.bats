@@ -223,9 +223,10 @@ load helpers
 }
 
 @test "binary_file" {
-  play hostsim --dll "$DLL" "$HOSTSIM"
+  printf 'abc\0\1\2\n' >data.bin
+  play hostsim --dll "$DLL" data.bin
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: $HOSTSIM: line 1: control byte 0x00 (NUL) at column 4" ]
+  [ "$stderr" = "hostsim: data.bin: line 1: control byte 0x00 (NUL) at column 4" ]
   [ -z "$output" ]
 }
 
