@@ -176,7 +176,8 @@ int Run(int argc, wchar_t** argv) {
   }
 
   Simulator simulator(plugin);
-  return Finish(ReadThrough(input, file, &simulator, !input.rewindable()));
+  const int status = ReadThrough(input, file, &simulator, !input.rewindable());
+  return status == kPlayed ? Finish(kPlayed) : status;
 }
 
 }  // namespace

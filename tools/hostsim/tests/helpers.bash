@@ -17,11 +17,19 @@ setup() {
 }
 
 # A case that made a Wine prefix of its own (own_build) waits until its
-# server has ended.
+# server and every process of that prefix have ended, at most thirty
+# seconds, so that none writes into the case's folder as it is removed.
 teardown() {
-  if [[ -d $BATS_TEST_TMPDIR/own/wineprefix ]]; then
-    WINEPREFIX=$BATS_TEST_TMPDIR/own/wineprefix timeout 30 wineserver -w
-  fi
+  local own=$BATS_TEST_TMPDIR/own tenths left
+  [[ -d $own/wineprefix ]] || return 0
+  WINEPREFIX=$own/wineprefix timeout 30 wineserver -w
+  for ((tenths = 0; tenths < 300; tenths++)); do
+    left=$(wine_processes "$own")
+    [[ -z $left ]] && return 0
+    sleep 0.1
+  done
+  echo "processes of the case's own Wine prefix still run:"$'\n'"$left"
+  return 1
 }
 
 # own_build: a build folder of the case's own, in own/: the build's two Wine
