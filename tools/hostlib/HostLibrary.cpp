@@ -12,9 +12,11 @@ constexpr const char* kWithoutEntry = "without-entry/";
 #endif
 }  // namespace
 
-HostLibrary::HostLibrary(Kind kind)
-    : module_(ProgramFolder() + (kind == Kind::WithEntry ? kWithEntry : kWithoutEntry) +
-              LibraryFile("Kestrune")) {}
+std::string HostLibrary::Path(Kind kind) {
+  return ProgramFolder() + (kind == Kind::WithEntry ? kWithEntry : kWithoutEntry) + LibraryFile("Kestrune");
+}
+
+HostLibrary::HostLibrary(Kind kind) : module_(Path(kind)) {}
 
 HostLibrary::~HostLibrary() { Install(nullptr); }
 

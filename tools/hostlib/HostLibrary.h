@@ -3,6 +3,8 @@
 // so the plug-in's lookup finds it. Both are named Kestrune and live in
 // folders beside the program: "with-entry" exports GetInterface,
 // "without-entry" does not.
+#include <string>
+
 #include "host/IHostInterface.h"
 #include "hostlib/Module.h"
 
@@ -10,6 +12,9 @@ class HostLibrary {
 public:
   enum class Kind { WithEntry, WithoutEntry };
   explicit HostLibrary(Kind kind = Kind::WithEntry);
+  // Where the library of that kind is loaded from: its folder beside the
+  // program.
+  static std::string Path(Kind kind = Kind::WithEntry);
   // Routes the entry back to nothing before the library is unloaded.
   ~HostLibrary();
   HostLibrary(const HostLibrary&) = delete;

@@ -90,5 +90,6 @@ std::string UsageText() {
          std::to_string(kCrashStatus) + " the plug-in crashed, " + std::to_string(kOutputStatus) +
          " standard output could not be written, " + std::to_string(kEndedStatus) +
          " the plug-in ended the process,\n  " + std::to_string(kTimeoutStatus) +
-         " a call into the plug-in did not return in time\n";
+         " a call into the plug-in did not return in time, " + std::to_string(kInterruptedStatus) +
+         " interrupted\n";
 }

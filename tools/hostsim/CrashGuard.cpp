@@ -7,6 +7,7 @@
 
 #include "Output.h"
 #include "Printable.h"
+#include "RunStatus.h"
 #include "Text.h"
 #include "threadstarts/ThreadStarts.h"
 
@@ -106,6 +107,7 @@ std::string Step(bool steady, bool fault) {
 [[noreturn]] void EndWith(int status, const std::string& text) {
   WriteError(text);
   WaitForStartingThreads();
+  TellExit(status);
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   ExitProcess(static_cast<UINT>(status));
 }

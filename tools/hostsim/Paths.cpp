@@ -116,8 +116,9 @@ UserPath ResolvePath(const std::wstring& given, bool allowInput) {
     path.fault = "names a Windows device, not a file";
     return path;
   }
-  if (text.rfind(L"\\\\", 0) == 0) {
-    // \\server\share\rest: the share is the root.
+  // \\server\share\rest: the share is the root. Not //srv/a, a Unix path,
+  // which Linux reads as /srv/a.
+  if (text.rfind(L"\\\\", 0) == 0 && given.rfind(L"//", 0) != 0) {
     std::size_t share = text.find(L'\\', 2);
     share = share == std::wstring::npos ? text.size() : text.find(L'\\', share + 1);
     share = share == std::wstring::npos ? text.size() : share;

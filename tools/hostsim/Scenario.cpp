@@ -125,7 +125,9 @@ std::string ParseWords(const std::vector<std::string_view>& words, Step& step) {
   constexpr int kAny = std::numeric_limits<int>::min();
   if (command == "level") {
     step.op = Step::Op::Level;
-    if (arguments != 2) return "level needs a channel and a level: level I V";
+    if (arguments < 2) return "level needs a channel and a level: level I V";
+    if (arguments > 2)
+      return "level takes a channel and a level, not " + std::to_string(arguments) + " values: level I V";
     std::string fault = ParseInt(words[1], step.index, "channel", kAny);
     if (fault.empty()) fault = ParseInt(words[2], step.value, "level", kAny);
     return fault.empty() ? "" : "level: " + fault;
@@ -133,7 +135,11 @@ std::string ParseWords(const std::vector<std::string_view>& words, Step& step) {
   if (command == "mute" || command == "submute") {
     const std::string name(command);
     step.op = command == "mute" ? Step::Op::Mute : Step::Op::SubMute;
-    if (arguments != 2) return name + " needs a channel and on or off: " + name + " I on|off";
+    if (arguments < 2) return name + " needs a channel and on or off: " + name + " I on|off";
+    if (arguments > 2) {
+      return name + " takes a channel and on or off, not " + std::to_string(arguments) + " values: " + name +
+             " I on|off";
+    }
     const std::string fault = ParseInt(words[1], step.index, "channel", kAny);
     if (!fault.empty()) return name + ": " + fault;
     if (words[2] != "on" && words[2] != "off")
@@ -141,7 +147,8 @@ std::string ParseWords(const std::vector<std::string_view>& words, Step& step) {
     step.value = words[2] == "on";
     return "";
   }
-  return "unknown command " + Quoted(command);
+  return "unknown command " + Quoted(command) +
+         "; the commands are channels, init, level, mute, submute, check, addref and release, in lower case";
 }
 
 // The reason line cannot be a command, or "": a control byte outside its

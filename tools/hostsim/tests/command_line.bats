@@ -103,12 +103,13 @@ load helpers
   [ -z "$output" ]
 }
 
-# Without --dll: a copy of the build (see layout in helpers.bash).
+# Without --dll: a copy of the build (see layout in helpers.bash). hostsim
+# names the DLL it found, once, on standard error.
 @test "moved_build_finds_dist" {
   scenario my.txt "channels 10" "init"
   play "$WINERUN" "$(layout dist)" my.txt
   [ "$status" -eq 0 ]
-  [ -z "$stderr" ]
+  [ "$stderr" = "$(found_dll "$PWD/dist/dist/Fadewatch.dll")" ]
   printed "channels 10" "init               -> [10]"
 }
 
@@ -116,7 +117,7 @@ load helpers
   scenario my.txt "channels 10" "init"
   play "$WINERUN" "$(layout beside)" my.txt
   [ "$status" -eq 0 ]
-  [ -z "$stderr" ]
+  [ "$stderr" = "$(found_dll "$PWD/beside/bin/Fadewatch.dll")" ]
   printed "channels 10" "init               -> [10]"
 }
 
@@ -124,7 +125,7 @@ load helpers
   scenario my.txt "channels 10" "init"
   play "$WINERUN" "$(layout link)" my.txt
   [ "$status" -eq 0 ]
-  [ -z "$stderr" ]
+  [ "$stderr" = "$(found_dll "$SOURCE/dist/Fadewatch.dll")" ]
   printed "channels 10" "init               -> [10]"
 }
 

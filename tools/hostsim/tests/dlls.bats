@@ -3,6 +3,16 @@
 # line is played (status 1), with what is wrong with it.
 load helpers
 
+# The DLL given in the scenario's place (or a program): a hint of --dll.
+@test "dll_as_scenario" {
+  for file in "$DLL" "$HOSTSIM"; do
+    play hostsim "$file"
+    [ "$status" -eq 2 ]
+    [ "$stderr" = "hostsim: $file: is a Windows DLL or program, not a scenario; name a plug-in DLL with --dll PATH" ]
+    [ -z "$output" ]
+  done
+}
+
 @test "dll_missing" {
   scenario my.txt "channels 10" "init" "check"
   play hostsim --dll "$PWD/no-such-folder/Fadewatch.dll" my.txt

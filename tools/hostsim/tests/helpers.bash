@@ -9,9 +9,78 @@
 bats_require_minimum_version 1.5.0
 
 TESTS=$BATS_TEST_DIRNAME
+# What an unknown command's message ends in.
+COMMANDS="; the commands are channels, init, level, mute, submute, check, addref and release, in lower case"
 
 setup() {
   cd "$BATS_TEST_TMPDIR" || return 1
+}
+
+# A case that made a Wine prefix of its own (own_build) waits until its
+# server and every process of that prefix have ended, at most thirty
+# seconds, so that none writes into the case's folder as it is removed.
+teardown() {
+  local own=$BATS_TEST_TMPDIR/own tenths left
+  [[ -d $own/wineprefix ]] || return 0
+  WINEPREFIX=$own/wineprefix timeout 30 wineserver -w
+  for ((tenths = 0; tenths < 300; tenths++)); do
+    left=$(wine_processes "$own")
+    [[ -z $left ]] && return 0
+    sleep 0.1
+  done
+  echo "processes of the case's own Wine prefix still run:"$'\n'"$left"
+  return 1
+}
+
+# own_build: a build folder of the case's own, in own/: the build's two Wine
+# scripts and a copy of its Wine prefix, whose server only the case starts
+# and ends (no Wine server is up for it at first). The prefix's files are
+# hard links, but for the registry files, which Wine writes: copied whole
+# (the build's server writes each to a file of its own and renames it, so a
+# copy never holds half of one), and its temporary files left out.
+own_build() {
+  local own=$BATS_TEST_TMPDIR/own scripts entry
+  scripts=$(dirname "$WINERUN")
+  mkdir -p "$own/wineprefix"
+  cp "$scripts/wine-run" "$scripts/wine-prefix" "$own/"
+  for entry in "$PREFIX"/* "$PREFIX"/.[!.]*; do
+    case ${entry##*/} in
+    *.reg | *.tmp) ;;
+    *) cp -al "$entry" "$own/wineprefix/" ;;
+    esac
+  done
+  cp "$PREFIX"/system.reg "$PREFIX"/user.reg "$PREFIX"/userdef.reg "$own/wineprefix/"
+}
+
+# wine_processes FOLDER: the processes of the Wine prefix FOLDER/wineprefix,
+# "PID NAME" lines (see wine-prefix).
+wine_processes() {
+  bash -c 'source "$1/wine-prefix" && wine_prefix_processes; true' _ "$1"
+}
+
+# lines_in FILE N: waits up to twenty seconds until FILE holds N lines.
+lines_in() {
+  local tenths
+  for ((tenths = 0; tenths < 200; tenths++)); do
+    (($(wc -l <"$1") >= $2)) && return 0
+    sleep 0.1
+  done
+  echo "$1 holds fewer than $2 lines after twenty seconds"
+  return 1
+}
+
+# holding PID...: those of the processes that hold a FIFO of wine-run's or one
+# of the case's own output files open, "PID NAME FILE" lines.
+holding() {
+  local pid fd target
+  for pid in "$@"; do
+    for fd in /proc/"$pid"/fd/*; do
+      target=$(readlink "$fd") || continue
+      if [[ $target == */wine-run.*/* || $target == "$BATS_TEST_TMPDIR"/.std* ]]; then
+        echo "$pid $(cat "/proc/$pid/comm" 2>/dev/null) $target"
+      fi
+    done
+  done
 }
 
 # hostsim ARG...: hostsim.exe through wine-run, as a user runs it.
@@ -108,6 +177,12 @@ printed() {
     diff -u <(echo "$wanted") <(echo "$output") | sed 1,2d
     return 1
   fi
+}
+
+# found_dll PATH: hostsim's line on the plug-in DLL it loaded without --dll,
+# PATH a Unix path.
+found_dll() {
+  echo "hostsim: loaded the plug-in DLL $(windows_path "$1"), found from hostsim.exe's folder (--dll PATH loads another)"
 }
 
 # usage_follows: standard error holds the usage text after its first line.

@@ -15,6 +15,14 @@ plays_from() {
   printed "channels 10" "init               -> [10]"
 }
 
+# Linux reads a path that starts with two slashes as one with one, like a
+# doubled slash inside a path; so does hostsim (not a Windows \\server).
+@test "path_two_leading_slashes" {
+  mkdir srv
+  plays_from "/$PWD/srv/two.txt"
+  plays_from "$PWD/srv//two.txt"
+}
+
 @test "device_name_nul" {
   plays_from "$PWD/nul.txt"
 }
@@ -74,6 +82,6 @@ plays_from() {
   scenario café.txt "café"
   play hostsim --dll "$DLL" "$PWD/café.txt"
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: $PWD/caf\\xC3\\xA9.txt: line 1: unknown command 'caf\\xC3\\xA9'" ]
+  [ "$stderr" = "hostsim: $PWD/caf\\xC3\\xA9.txt: line 1: unknown command 'caf\\xC3\\xA9'$COMMANDS" ]
   [ -z "$output" ]
 }

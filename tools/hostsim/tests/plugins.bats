@@ -117,7 +117,8 @@ load helpers
   scenario my.txt "channels 10" "init"
   play --merged "$WINERUN" "$(layout no-entry)" my.txt
   [ "$status" -eq 0 ]
-  printed "channels 10" \
+  printed "$(found_dll "$PWD/no-entry/bin/Fadewatch.dll")" \
+    "channels 10" \
     "hostsim: my.txt: line 2: init: the plug-in's debug output: \x81\xA1ERROR - CreateInterface==NULL - GetOrvoIF GetProcAddress" \
     "init               -> []"
 }

@@ -7,7 +7,7 @@ load helpers
   scenario my.txt "channels 10" "" "volume 0 5" "check"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 3: unknown command 'volume'" ]
+  [ "$stderr" = "hostsim: my.txt: line 3: unknown command 'volume'$COMMANDS" ]
   [ -z "$output" ]
 }
 
@@ -24,6 +24,30 @@ load helpers
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
   [ "$stderr" = "hostsim: my.txt: line 2: level needs a channel and a level: level I V" ]
+  [ -z "$output" ]
+}
+
+# Too many values: what the command takes.
+@test "too_many_values" {
+  for command in "level 0 5 6" "mute 0 on off" "submute 0 on 1"; do
+    scenario my.txt "channels 10" "$command"
+    play hostsim --dll "$DLL" my.txt
+    [ "$status" -eq 2 ]
+    name=${command%% *}
+    case $name in
+    level) [ "$stderr" = "hostsim: my.txt: line 2: level takes a channel and a level, not 3 values: level I V" ] ;;
+    *) [ "$stderr" = "hostsim: my.txt: line 2: $name takes a channel and on or off, not 3 values: $name I on|off" ] ;;
+    esac
+    [ -z "$output" ]
+  done
+}
+
+# A command in capitals is unknown; the message lists the commands.
+@test "unknown_command_in_capitals" {
+  scenario my.txt "channels 10" "CHECK"
+  play hostsim --dll "$DLL" my.txt
+  [ "$status" -eq 2 ]
+  [ "$stderr" = "hostsim: my.txt: line 2: unknown command 'CHECK'; the commands are channels, init, level, mute, submute, check, addref and release, in lower case" ]
   [ -z "$output" ]
 }
 
@@ -153,7 +177,7 @@ load helpers
   scenario my.txt "channels 10" "\xEF\xBB\xBFinit"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 2: unknown command '\xEF\xBB\xBFinit'" ]
+  [ "$stderr" = "hostsim: my.txt: line 2: unknown command '\xEF\xBB\xBFinit'$COMMANDS" ]
   [ -z "$output" ]
 }
 
@@ -186,7 +210,7 @@ load helpers
   scenario my.txt "vol\xC3\xBCme 0 5"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'vol\xC3\xBCme'" ]
+  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'vol\xC3\xBCme'$COMMANDS" ]
   [ -z "$output" ]
 }
 
@@ -194,14 +218,15 @@ load helpers
   scenario my.txt "$(printf 'a%.0s' {1..100})"
   play hostsim --dll "$DLL" my.txt
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'" ]
+  [ "$stderr" = "hostsim: my.txt: line 1: unknown command 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'$COMMANDS" ]
   [ -z "$output" ]
 }
 
 @test "binary_file" {
-  play hostsim --dll "$DLL" "$HOSTSIM"
+  printf 'abc\0\1\2\n' >data.bin
+  play hostsim --dll "$DLL" data.bin
   [ "$status" -eq 2 ]
-  [ "$stderr" = "hostsim: $HOSTSIM: line 1: control byte 0x00 (NUL) at column 4" ]
+  [ "$stderr" = "hostsim: data.bin: line 1: control byte 0x00 (NUL) at column 4" ]
   [ -z "$output" ]
 }
 

@@ -91,7 +91,7 @@ load helpers
   [ "$status" -eq 2 ]
   printed "channels 10" \
     "init               -> [10]" \
-    "hostsim: standard input: line 3: unknown command 'volume'"
+    "hostsim: standard input: line 3: unknown command 'volume'$COMMANDS"
 }
 
 @test "input_empty_pipe" {
@@ -183,4 +183,55 @@ load helpers
   [ "$stderr" = "wine-run: interrupted" ]
   output=$(grep -vxF "level 0 5" <<<"$output")
   printed "channels 1" "init               -> [1]"
+}
+
+# An end that hostsim did not tell wine-run (a signal to hostsim.exe alone,
+# which Wine turns into an end of the process) is never status 0; a Ctrl-C
+# that reaches it (also when the shell started the pipeline with SIGINT
+# ignored, so that wine-run cannot take it) is an interrupt like any other.
+@test "interrupt_int_to_hostsim_alone" {
+  scenario my.txt "channels 1" "init"
+  play "$TESTS/interrupt" INT program my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 130 ]
+  [ "$stderr" = "wine-run: interrupted" ]
+  output=$(grep -vxF "level 0 5" <<<"$output")
+  printed "channels 1" "init               -> [1]"
+}
+
+@test "interrupt_int_to_group_ignoring_it" {
+  scenario my.txt "channels 1" "init"
+  play "$TESTS/interrupt" INT group-ignoring my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 130 ]
+  [ "$stderr" = "wine-run: interrupted" ]
+  output=$(grep -vxF "level 0 5" <<<"$output")
+  printed "channels 1" "init               -> [1]"
+}
+
+@test "interrupt_term_to_hostsim_alone" {
+  scenario my.txt "channels 1" "init"
+  play "$TESTS/interrupt" TERM program my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq 143 ]
+  [ "$stderr" = "wine-run: the program was ended by signal SIGTERM before it said how it ended" ]
+  output=$(grep -vxF "level 0 5" <<<"$output")
+  printed "channels 1" "init               -> [1]"
+}
+
+# Its Wine server gone (wine-prefix stop, in a prefix of the case's own):
+# hostsim ends with status 0 under Wine, which wine-run does not pass on.
+@test "server_stopped_during_run" {
+  own_build
+  mkfifo in
+  own/wine-run "$HOSTSIM" --dll "$DLL" - <in >.stdout 2>.stderr &
+  run=$!
+  exec 4>in
+  printf 'channels 1\ninit\n' >&4
+  lines_in .stdout 2
+  own/wine-prefix stop
+  status=0
+  wait "$run" || status=$?
+  exec 4>&-
+  cat .stderr
+  [ "$status" -eq 125 ]
+  [[ $(cat .stderr) =~ ^"wine-run: the program ended before it said how (its Wine server went away, or a signal ended it); Wine's status was "[0-9]+$ ]]
+  [ "$(cat .stdout)" = "$(printf 'channels 1\ninit               -> [1]')" ]
 }

@@ -1,0 +1,98 @@
+#!/usr/bin/env bats
+# wine-run itself: its usage, a first argument that is no Windows program,
+# a read-only build folder; and what it keeps apart from a run: Wine's
+# server and start-up hold none of the run's pipes, and Wine writes no menus
+# into the user's home folder.
+load helpers
+
+USAGE="usage: wine-run PROGRAM.exe [ARG...]   runs a Windows program under Wine in the build's own prefix"
+
+@test "wine_run_help" {
+  for option in -h --help; do
+    play "$WINERUN" "$option"
+    [ "$status" -eq 0 ]
+    [ -z "$stderr" ]
+    printed "$USAGE"
+  done
+}
+
+@test "wine_run_no_argument" {
+  play "$WINERUN"
+  [ "$status" -eq 2 ]
+  [ "$stderr" = "$USAGE" ]
+  [ -z "$output" ]
+}
+
+# hostsim forgotten, and a program that is not there.
+@test "wine_run_not_a_program" {
+  scenario two.txt "check"
+  play "$WINERUN" two.txt
+  [ "$status" -eq 2 ]
+  [ "$stderr" = "wine-run: two.txt: is not a Windows program (a .exe file); $USAGE" ]
+  [ -z "$output" ]
+  play "$WINERUN" bin/hostsim.exe two.txt
+  [ "$status" -eq 2 ]
+  [ "$stderr" = "wine-run: bin/hostsim.exe: no such file; $USAGE" ]
+}
+
+# The build's scripts in a folder mounted read-only, with no prefix yet.
+@test "wine_run_read_only_build_folder" {
+  mkdir ro
+  cp "$(dirname "$WINERUN")/wine-run" "$(dirname "$WINERUN")/wine-prefix" ro/
+  scenario my.txt "check"
+  play unshare -m bash -c 'mount --bind -o ro "$1" "$1" && exec "$1/wine-run" "$2" --dll "$3" my.txt' _ \
+    "$PWD/ro" "$HOSTSIM" "$DLL"
+  [ "$status" -eq 1 ]
+  [ "$stderr" = "wine-run: the build folder $PWD/ro is read-only, and Wine must write its prefix there; make it writable, or copy the build tree to a writable place" ]
+  [ -z "$output" ]
+}
+
+# With no Wine server up (a prefix of the case's own), wine-run starts the
+# server and Wine's start-up apart from the run: while hostsim runs, none of
+# Wine's other processes holds the run's pipes, and once wine-run has ended
+# no process of Wine's does, the server still up included. (Started by the
+# program, they held its standard error until the server ended, seconds
+# later, and wine-run waited for them.)
+@test "wine_session_apart_from_the_run" {
+  own_build
+  mkfifo in
+  own/wine-run "$HOSTSIM" --dll "$DLL" - <in >.stdout 2>.stderr &
+  run=$!
+  exec 4>in
+  echo "channels 1" >&4
+  lines_in .stdout 1
+  for ((tenths = 0; tenths < 200; tenths++)); do
+    wine_processes own | grep -q ' services.exe$' && break
+    sleep 0.1
+  done
+  wine_processes own
+  others=$(wine_processes own | awk '($2 ~ /[.]exe$/ || $2 == "winemenubuilder") && $2 != "hostsim.exe" { print $1 }')
+  [ -n "$others" ]
+  held=$(holding $others)
+  echo "$held"
+  [ -z "$held" ]
+  exec 4>&-
+  status=0
+  wait "$run" || status=$?
+  [ "$status" -eq 0 ]
+  [ "$(cat .stdout)" = "channels 1" ]
+  [ -z "$(cat .stderr)" ]
+  held=$(holding $(wine_processes own | cut -d' ' -f1))
+  echo "$held"
+  [ -z "$held" ]
+}
+
+# A first run of a prefix (its server and start-up, in a prefix of the
+# case's own) writes no menus or desktop entries for Wine's programs.
+@test "wine_run_writes_no_menus" {
+  own_build
+  mkdir home
+  scenario my.txt "channels 1"
+  HOME=$PWD/home play own/wine-run "$HOSTSIM" --dll "$DLL" my.txt
+  [ "$status" -eq 0 ]
+  printed "channels 1"
+  WINEPREFIX=$PWD/own/wineprefix timeout 30 wineserver -w
+  find home
+  [ ! -e home/.local/share/applications ]
+  [ ! -e home/.config/menus ]
+}
