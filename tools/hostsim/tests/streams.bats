@@ -235,3 +235,26 @@ load helpers
   [[ $(cat .stderr) =~ ^"wine-run: the program ended before it said how (its Wine server went away, or a signal ended it); Wine's status was "[0-9]+$ ]]
   [ "$(cat .stdout)" = "$(printf 'channels 1\ninit               -> [1]')" ]
 }
+
+# The same as soon as hostsim.exe's process is there, before or after
+# hostsim has begun to tell (wine-run knows hostsim for a program that
+# tells): its input, a FIFO the case keeps open, never ends the run itself.
+@test "server_stopped_as_hostsim_starts" {
+  own_build
+  mkfifo in
+  own/wine-run "$HOSTSIM" --dll "$DLL" - <in >.stdout 2>.stderr &
+  run=$!
+  exec 4>in
+  for ((tenths = 0; tenths < 400; tenths++)); do
+    wine_processes own | grep -q ' hostsim.exe$' && break
+    sleep 0.05
+  done
+  own/wine-prefix stop
+  status=0
+  wait "$run" || status=$?
+  exec 4>&-
+  cat .stderr
+  [ "$status" -eq 125 ]
+  [[ $(cat .stderr) =~ ^"wine-run: the program ended before it said how (its Wine server went away, or a signal ended it); Wine's status was "[0-9]+$ ]]
+  [ -z "$(cat .stdout)" ]
+}
