@@ -1,4 +1,4 @@
-/* The thread protocol of level/VolChange.cpp, plugin/LatestTable.cpp,
+/* The thread protocol of level/LevelRules.h, level/VolChange.*, plugin/LatestTable.cpp,
  * plugin/Init.cpp and plugin/Check.cpp under x86-TSO, one channel.
  *
  *   spin -DSCENARIO=n [-DFAULT_...] [-DFORBID_W1] [-DFORBID_W2] -a model.pml

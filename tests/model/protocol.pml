@@ -11,7 +11,7 @@
 #define TableOf(p) ((p) - 3)
 #define TABLE TBL(0)
 
-/* The level's rules as level/VolChange.cpp writes them (VolumeRule,
+/* The level's rules as level/LevelRules.h writes them (VolumeRule,
  * MuteRule, SubMuteRule); the oracle has its own. */
 #define Magnitude(s) ((s) < 0 -> -(s) : (s))
 inline ProductRule(op, stored, out) {
