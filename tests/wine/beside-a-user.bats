@@ -9,6 +9,12 @@ setup() {
   cd "$BATS_TEST_TMPDIR" || return 1
 }
 
+# The user's prefix, the case's own, is left with no server still writing
+# to it when the case's folder is removed.
+teardown() {
+  [[ ! -x build/wine-prefix ]] || build/wine-prefix stop
+}
+
 # lines_in FILE N: waits up to a minute (a first run makes the prefix) until
 # FILE holds N lines.
 lines_in() {

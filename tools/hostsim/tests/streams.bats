@@ -65,13 +65,11 @@ load helpers
   mkdir user && cp "$(dirname "$WINERUN")"/{wine-run,wine-prefix} user/
   mkfifo other-in
   script -qefc "$(printf '%q ' user/wine-run "$HOSTSIM" --dll "$DLL" -)" /dev/null <other-in >other-out 2>&1 3>&- &
-  local other=$! pid ready=false
+  local other=$! ready=false
   exec 4>other-in
   # Its first run makes the prefix: up to two minutes.
   while ! $ready && ((SECONDS < 120)); do
-    for pid in $("$TESTS/processes-below" "$other" hostsim.exe); do
-      stty -F "$(readlink "/proc/$pid/fd/0")" -a 2>/dev/null | grep -q -- -icanon && ready=true
-    done
+    [[ -n $("$TESTS/processes-below" "$other" hostsim.exe) ]] && ready=true
     $ready || sleep 0.1
   done
   play "$TESTS/type-lines" terminal my.txt "$WINERUN" "$HOSTSIM" --dll "$DLL" -
