@@ -35,16 +35,29 @@ USAGE="usage: wine-run PROGRAM.exe [ARG...]   runs a Windows program under Wine 
   [ "$stderr" = "wine-run: bin/hostsim.exe: no such file; $USAGE" ]
 }
 
-# The build's scripts in a folder mounted read-only, with no prefix yet.
+# The build's scripts in a folder its user cannot write, with no prefix yet.
 @test "wine_run_read_only_build_folder" {
-  mkdir ro
-  cp "$(dirname "$WINERUN")/wine-run" "$(dirname "$WINERUN")/wine-prefix" ro/
-  scenario my.txt "check"
-  play unshare -m bash -c 'mount --bind -o ro "$1" "$1" && exec "$1/wine-run" "$2" --dll "$3" my.txt' _ \
-    "$PWD/ro" "$HOSTSIM" "$DLL"
+  # A build tree its user cannot write, outside the case's own folder (which
+  # another user may not enter): as root, for whom no mode bars writing, the
+  # run is made by an unprivileged user.
+  ro_top=$(mktemp -d "${TMPDIR:-/tmp}/wine-run-read-only.XXXXXX")
+  chmod 755 "$ro_top"
+  mkdir "$ro_top/bin"
+  cp "$(dirname "$WINERUN")/wine-run" "$(dirname "$WINERUN")/wine-prefix" "$HOSTSIM" "$ro_top/bin/"
+  chmod 555 "$ro_top/bin"
+  local as=()
+  (($(id -u) != 0)) || as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  play "${as[@]}" env -C "$ro_top" bin/wine-run bin/hostsim.exe --dll "$DLL" my.txt
   [ "$status" -eq 1 ]
-  [ "$stderr" = "wine-run: the build folder $PWD/ro is read-only, and Wine must write its prefix there; make it writable, or copy the build tree to a writable place" ]
+  [ "$stderr" = "wine-run: the build folder $(readlink -f "$ro_top/bin") is read-only, and Wine must write its prefix there; make it writable, or copy the build tree to a writable place" ]
   [ -z "$output" ]
+}
+
+teardown() {
+  if [[ -n ${ro_top-} ]]; then
+    chmod 755 "$ro_top/bin"
+    rm -rf "$ro_top"
+  fi
 }
 
 # With no Wine server up (a prefix of the case's own), wine-run starts the
