@@ -15,11 +15,11 @@ teardown() {
   [[ ! -x build/wine-prefix ]] || build/wine-prefix stop
 }
 
-# lines_in FILE N: waits up to a minute (a first run makes the prefix) until
+# lines_in FILE N: waits up to two minutes (a first run makes the prefix) until
 # FILE holds N lines.
 lines_in() {
   local tenths
-  for ((tenths = 0; tenths < 600; tenths++)); do
+  for ((tenths = 0; tenths < 1200; tenths++)); do
     (($(wc -l <"$1") >= $2)) && return 0
     sleep 0.1
   done
