@@ -37,10 +37,11 @@ USAGE="usage: wine-run PROGRAM.exe [ARG...]   runs a Windows program under Wine 
 
 # The build's scripts in a folder its user cannot write, with no prefix yet.
 @test "wine_run_read_only_build_folder" {
-  # A build tree its user cannot write, outside the case's own folder (which
-  # another user may not enter): as root, for whom no mode bars writing, the
-  # run is made by an unprivileged user.
-  ro_top=$(mktemp -d "${TMPDIR:-/tmp}/wine-run-read-only.XXXXXX")
+  # A build tree its user cannot write, in /tmp, which any user may enter
+  # (the case's own folder and the build's may lie where another user may
+  # not): as root, for whom no mode bars writing, the run is made by an
+  # unprivileged user.
+  ro_top=$(mktemp -d /tmp/wine-run-read-only.XXXXXX)
   chmod 755 "$ro_top"
   mkdir "$ro_top/bin"
   cp "$(dirname "$WINERUN")/wine-run" "$(dirname "$WINERUN")/wine-prefix" "$HOSTSIM" "$ro_top/bin/"
