@@ -51,7 +51,7 @@ struct StoringTable final : BareTable {
 // each level with one locked exchange (xchg), what puts it in memory before
 // the host's next answer at least, and marks a muted channel with one locked
 // compare-and-swap of its negated level.
-struct SwappingTable final : BareTable {
+struct SwappingTable : BareTable {
   void ChangeVolume(int index, int volume) override { Swap(index, volume); }
   void ChangeMute(int index, ByteBool mute) override { Swap(index, mute); }
   void ChangeSubMute(int index, ByteBool mute) override { Swap(index, mute); }
@@ -73,23 +73,13 @@ struct SwappingTable final : BareTable {
 // Each report makes the same locked compare-and-swap and then raises a flag
 // with a plain store, as every report must (a change raises the table's flag,
 // after its level): what a report costs at least, flag included. Filled and
-// marked as SwappingTable is.
-struct FlaggingTable final : BareTable {
+// marked as SwappingTable is, by its own steps.
+struct FlaggingTable final : SwappingTable {
   void ChangeVolume(int index, int volume) override { SwapAndFlag(index, volume); }
   void ChangeMute(int index, ByteBool mute) override { SwapAndFlag(index, mute); }
   void ChangeSubMute(int index, ByteBool mute) override { SwapAndFlag(index, mute); }
-  void Fill(int index, int value) {
-    std::atomic_ref<int>(levels[index]).exchange(value, std::memory_order_relaxed);
-  }
-  void Mark(int index) {
-    std::atomic_ref<int> level(levels[index]);
-    int seen = level.load(std::memory_order_relaxed);
-    level.compare_exchange_strong(seen, -seen, std::memory_order_relaxed);
-  }
   void SwapAndFlag(int index, int value) {
-    std::atomic_ref<int> level(levels[index]);
-    int seen = level.load(std::memory_order_relaxed);
-    level.compare_exchange_strong(seen, value, std::memory_order_relaxed);
+    Swap(index, value);
     std::atomic_ref<bool>(flag).store(true, std::memory_order_release);
   }
   bool flag = false;

@@ -153,34 +153,32 @@ load helpers
   [ "$stderr" = "wine-run: the program's output could not be written" ]
 }
 
+# interrupted SIGNAL TARGET STATUS [MESSAGE]: plays two lines, then sends
+# SIGNAL to TARGET (see interrupt) as the third is typed: the run ends with
+# STATUS and MESSAGE (by default wine-run's "interrupted") on standard error,
+# the two lines played before it passed on whole.
+interrupted() {
+  scenario my.txt "channels 1" "init"
+  play "$TESTS/interrupt" "$1" "$2" my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
+  [ "$status" -eq "$3" ]
+  [ "$stderr" = "${4:-wine-run: interrupted}" ]
+  output=$(grep -vxF "level 0 5" <<<"$output")
+  printed "channels 1" "init               -> [1]"
+}
+
 # An interrupt ends the program and every helper of wine-run within seconds
 # (see interrupt); the lines played before it are passed on whole, and
 # wine-run says why it ended, with 128 + the signal's number.
 @test "interrupt_int_to_group" {
-  scenario my.txt "channels 1" "init"
-  play "$TESTS/interrupt" INT group my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
-  [ "$status" -eq 130 ]
-  [ "$stderr" = "wine-run: interrupted" ]
-  output=$(grep -vxF "level 0 5" <<<"$output")
-  printed "channels 1" "init               -> [1]"
+  interrupted INT group 130
 }
 
 @test "interrupt_term_to_wine_run" {
-  scenario my.txt "channels 1" "init"
-  play "$TESTS/interrupt" TERM wine-run my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
-  [ "$status" -eq 143 ]
-  [ "$stderr" = "wine-run: interrupted" ]
-  output=$(grep -vxF "level 0 5" <<<"$output")
-  printed "channels 1" "init               -> [1]"
+  interrupted TERM wine-run 143
 }
 
 @test "interrupt_hup_to_wine_run" {
-  scenario my.txt "channels 1" "init"
-  play "$TESTS/interrupt" HUP wine-run my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
-  [ "$status" -eq 129 ]
-  [ "$stderr" = "wine-run: interrupted" ]
-  output=$(grep -vxF "level 0 5" <<<"$output")
-  printed "channels 1" "init               -> [1]"
+  interrupted HUP wine-run 129
 }
 
 # An end that hostsim did not tell wine-run (a signal to hostsim.exe alone,
@@ -188,30 +186,15 @@ load helpers
 # that reaches it (also when the shell started the pipeline with SIGINT
 # ignored, so that wine-run cannot take it) is an interrupt like any other.
 @test "interrupt_int_to_hostsim_alone" {
-  scenario my.txt "channels 1" "init"
-  play "$TESTS/interrupt" INT program my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
-  [ "$status" -eq 130 ]
-  [ "$stderr" = "wine-run: interrupted" ]
-  output=$(grep -vxF "level 0 5" <<<"$output")
-  printed "channels 1" "init               -> [1]"
+  interrupted INT program 130
 }
 
 @test "interrupt_int_to_group_ignoring_it" {
-  scenario my.txt "channels 1" "init"
-  play "$TESTS/interrupt" INT group-ignoring my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
-  [ "$status" -eq 130 ]
-  [ "$stderr" = "wine-run: interrupted" ]
-  output=$(grep -vxF "level 0 5" <<<"$output")
-  printed "channels 1" "init               -> [1]"
+  interrupted INT group-ignoring 130
 }
 
 @test "interrupt_term_to_hostsim_alone" {
-  scenario my.txt "channels 1" "init"
-  play "$TESTS/interrupt" TERM program my.txt "level 0 5" "$WINERUN" "$HOSTSIM" --dll "$DLL" -
-  [ "$status" -eq 143 ]
-  [ "$stderr" = "wine-run: the program was ended by signal SIGTERM before it said how it ended" ]
-  output=$(grep -vxF "level 0 5" <<<"$output")
-  printed "channels 1" "init               -> [1]"
+  interrupted TERM program 143 "wine-run: the program was ended by signal SIGTERM before it said how it ended"
 }
 
 # Its Wine server gone (wine-prefix stop, in a prefix of the case's own):
